@@ -1,0 +1,34 @@
+#include "arguments.h"
+
+namespace r214::cli {
+
+Arguments::Arguments(const QStringList& words, const QStringList& optionsWithValue) {
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (!word.startsWith(QStringLiteral("--"))) {
+            m_positional << word;
+            continue;
+        }
+        if (!optionsWithValue.contains(word)) throw UsageError(QStringLiteral("Unknown option %1").arg(word));
+        if (i + 1 >= words.size()) throw UsageError(QStringLiteral("Option %1 needs a value").arg(word));
+        m_names << word;
+        m_values << words[++i];
+    }
+}
+
+std::optional<QString> Arguments::value(const QString& option) const {
+    const int index = int(m_names.lastIndexOf(option));
+    if (index < 0) return std::nullopt;
+    return m_values[index];
+}
+
+int Arguments::intValue(const QString& option, int fallback) const {
+    const auto text = value(option);
+    if (!text) return fallback;
+    bool ok = false;
+    const int number = text->toInt(&ok);
+    if (!ok) throw UsageError(QStringLiteral("Option %1 takes a whole number, not %2").arg(option, *text));
+    return number;
+}
+
+}  // namespace r214::cli

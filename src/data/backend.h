@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/column_type.h"
+#include "data/param.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+namespace r214::data {
+
+// What differs between the database engines behind a connection: the open Qt database, how a
+// statement is rewritten for the engine, how values are bound, what a result column declares.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual QSqlDatabase database() const = 0;
+
+    // The statement as the engine runs it; :name parameters stay in place.
+    virtual QString translate(const QString& sql) = 0;
+
+    // Statements that the engine carries out itself instead of running them; true when handled.
+    virtual bool executeCommand(const QString& sql) = 0;
+
+    virtual QVariant bindValue(const Param& param) const = 0;
+
+    // The declared type of a column of an executed query.
+    virtual ColumnType columnType(const QSqlQuery& query, int column) const = 0;
+};
+
+}  // namespace r214::data

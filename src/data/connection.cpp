@@ -1,0 +1,76 @@
+#include "data/connection.h"
+
+#include "data/database_error.h"
+#include "data/oracle_backend.h"
+#include "embedded/embedded_backend.h"
+#include "embedded/embedded_database.h"
+
+#include <atomic>
+
+namespace r214::data {
+
+namespace {
+
+// Qt keeps its databases in a process-wide registry, so each open gets a name of its own even
+// when two connections share a logical name.
+QString uniqueQtName(const QString& connectionName) {
+    static std::atomic<int> counter{0};
+    return connectionName + u'#' + QString::number(++counter);
+}
+
+}  // namespace
+
+Connection::Connection(QString connectionName) : m_connectionName(std::move(connectionName)) {}
+
+Connection::~Connection() { close(); }
+
+std::optional<QString> Connection::param(const QString& name) const {
+    for (const auto& [key, value] : m_params)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return std::nullopt;
+}
+
+void Connection::setParam(const QString& name, const QString& value) {
+    for (auto& [key, existing] : m_params)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            existing = value;
+            return;
+        }
+    m_params.emplace_back(name, value);
+}
+
+void Connection::removeParam(const QString& name) {
+    std::erase_if(m_params, [&](const auto& entry) {
+        return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void Connection::open() {
+    if (isOpen()) return;
+    const QString qtName = uniqueQtName(m_connectionName);
+    if (embedded::isEmbeddedDatabaseLocation(m_database))
+        m_backend = embedded::openEmbeddedBackend(m_database, m_userName, m_password, qtName);
+    else
+        m_backend = openOracleBackend(m_database, m_userName, m_password, qtName);
+    if (!m_afterConnect) return;
+    try {
+        m_afterConnect(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close() { m_backend.reset(); }
+
+Backend& Connection::backend() {
+    if (!m_backend) throw DatabaseError(QStringLiteral("Connection %1 is not open").arg(m_connectionName));
+    return *m_backend;
+}
+
+embedded::EmbeddedSession* Connection::embeddedSession() {
+    auto* embeddedBackend = dynamic_cast<embedded::EmbeddedBackend*>(m_backend.get());
+    return embeddedBackend ? &embeddedBackend->session() : nullptr;
+}
+
+}  // namespace r214::data

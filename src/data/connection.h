@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/backend.h"
+#include "data/map_rules.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace r214::embedded {
+class EmbeddedSession;
+}
+
+namespace r214::data {
+
+// A database connection: where to connect, as whom, with which free parameters and type-mapping
+// rules, and a hook run right after each successful connect. The database name chooses the
+// engine: a folder holding an embedded suite database, or an Oracle connect identifier.
+class Connection {
+public:
+    explicit Connection(QString connectionName);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& connectionName() const { return m_connectionName; }
+
+    const QString& driverId() const { return m_driverId; }
+    void setDriverId(const QString& driverId) { m_driverId = driverId; }
+    const QString& database() const { return m_database; }
+    void setDatabase(const QString& database) { m_database = database; }
+    const QString& userName() const { return m_userName; }
+    void setUserName(const QString& userName) { m_userName = userName; }
+    const QString& password() const { return m_password; }
+    void setPassword(const QString& password) { m_password = password; }
+
+    // Free name=value parameters; names compare case-blind.
+    std::optional<QString> param(const QString& name) const;
+    void setParam(const QString& name, const QString& value);
+    void removeParam(const QString& name);
+
+    const std::vector<MapRule>& mapRules() const { return m_mapRules; }
+    void setMapRules(std::vector<MapRule> rules) { m_mapRules = std::move(rules); }
+
+    void setAfterConnect(std::function<void(Connection&)> hook) { m_afterConnect = std::move(hook); }
+
+    // Connects and runs the after-connect hook; when the hook fails the connection is closed
+    // again and the hook's error leaves the call.
+    void open();
+    void close();
+    bool isOpen() const { return m_backend != nullptr; }
+
+    Backend& backend();
+
+    // The embedded engine's session, or null on another engine.
+    embedded::EmbeddedSession* embeddedSession();
+
+private:
+    QString m_connectionName;
+    QString m_driverId;
+    QString m_database;
+    QString m_userName;
+    QString m_password;
+    std::vector<std::pair<QString, QString>> m_params;
+    std::vector<MapRule> m_mapRules;
+    std::function<void(Connection&)> m_afterConnect;
+    std::unique_ptr<Backend> m_backend;
+};
+
+}  // namespace r214::data

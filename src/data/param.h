@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace r214::data {
+
+enum class ParamType { Unknown, Integer, Float, String, Date, DateTime, Blob };
+
+// A named statement parameter. Setting a value through a typed setter fixes the type; setValue
+// takes the type of the value it is given.
+class Param {
+public:
+    explicit Param(QString name) : m_name(std::move(name)) {}
+
+    const QString& name() const { return m_name; }
+    ParamType type() const { return m_type; }
+    const QVariant& value() const { return m_value; }
+    bool isNull() const { return m_value.isNull(); }
+
+    void setAsInteger(qint64 value) { set(ParamType::Integer, value); }
+    void setAsFloat(double value) { set(ParamType::Float, value); }
+    void setAsString(const QString& value) { set(ParamType::String, value); }
+    void setAsDate(QDate value) { set(ParamType::Date, value); }
+    void setAsDateTime(const QDateTime& value) { set(ParamType::DateTime, value); }
+    void setValue(const QVariant& value);
+    void clear() { m_value = QVariant(); }
+
+private:
+    void set(ParamType type, QVariant value) {
+        m_type = type;
+        m_value = std::move(value);
+    }
+
+    QString m_name;
+    ParamType m_type = ParamType::Unknown;
+    QVariant m_value;
+};
+
+}  // namespace r214::data

@@ -1,0 +1,127 @@
+#include "data/query.h"
+
+#include "data/connection.h"
+#include "data/database_error.h"
+#include "data/statement_parameters.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace r214::data {
+
+namespace {
+
+QString errorText(const QSqlError& error) {
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+}  // namespace
+
+Query::Query(Connection& connection) : m_connection(&connection) {}
+
+void Query::setSql(const QStringList& lines) {
+    close();
+    m_sql = lines;
+    refreshParams();
+}
+
+void Query::addSql(const QString& line) {
+    close();
+    m_sql.append(line);
+    refreshParams();
+}
+
+// Parameters follow the statement text; values already given to a name that stays are kept.
+void Query::refreshParams() {
+    std::vector<Param> params;
+    for (const QString& name : parameterNames(text())) {
+        auto kept = std::find_if(m_params.begin(), m_params.end(), [&](const Param& p) {
+            return p.name().compare(name, Qt::CaseInsensitive) == 0;
+        });
+        params.push_back(kept != m_params.end() ? *kept : Param(name));
+    }
+    m_params = std::move(params);
+}
+
+Param& Query::paramByName(const QString& name) {
+    for (Param& param : m_params)
+        if (param.name().compare(name, Qt::CaseInsensitive) == 0) return param;
+    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+QSqlQuery Query::run() {
+    Backend& backend = m_connection->backend();
+    const PositionalStatement statement = toPositional(backend.translate(text()));
+    QSqlQuery query(backend.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement.sql)) throw DatabaseError(errorText(query.lastError()));
+    for (int index : statement.positions)
+        query.addBindValue(backend.bindValue(paramByName(statement.names[index])));
+    if (!query.exec()) throw DatabaseError(errorText(query.lastError()));
+    return query;
+}
+
+void Query::open() {
+    if (m_active) return;
+    if (m_beforeOpen) m_beforeOpen(*this);
+    QSqlQuery query = run();
+    const Backend& backend = m_connection->backend();
+    const QSqlRecord record = query.record();
+    std::vector<Field> fields;
+    for (int i = 0; i < record.count(); ++i)
+        fields.emplace_back(*this, i, record.fieldName(i),
+                            mapColumnType(backend.columnType(query, i), m_connection->mapRules()));
+    std::vector<std::vector<QVariant>> rows;
+    while (query.next()) {
+        std::vector<QVariant> row;
+        row.reserve(fields.size());
+        for (const Field& field : fields) row.push_back(convertValue(query.value(field.index()), field.dataType()));
+        rows.push_back(std::move(row));
+    }
+    if (query.lastError().isValid()) throw DatabaseError(errorText(query.lastError()));
+    m_fields = std::move(fields);
+    m_rows = std::move(rows);
+    m_current = 0;
+    m_active = true;
+}
+
+void Query::close() {
+    m_active = false;
+    m_fields.clear();
+    m_rows.clear();
+    m_current = 0;
+}
+
+int Query::execute() {
+    close();
+    if (m_connection->backend().executeCommand(text())) return 0;
+    return run().numRowsAffected();
+}
+
+void Query::next() {
+    if (m_current < recordCount()) ++m_current;
+}
+
+void Query::prior() {
+    if (m_current > 0) --m_current;
+}
+
+void Query::moveTo(int row) { m_current = std::clamp(row, 0, recordCount()); }
+
+const Field* Query::findField(const QString& name) const {
+    for (const Field& field : m_fields)
+        if (field.fieldName().compare(name, Qt::CaseInsensitive) == 0) return &field;
+    return nullptr;
+}
+
+const Field& Query::fieldByName(const QString& name) const {
+    if (const Field* field = findField(name)) return *field;
+    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+QVariant Query::currentValue(int column) const {
+    if (!m_active || eof()) return {};
+    return m_rows[size_t(m_current)][size_t(column)];
+}
+
+}  // namespace r214::data

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "data/field.h"
+#include "data/param.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace r214::data {
+
+class Connection;
+
+// A statement made of SQL lines with named parameters, run on a connection. Open fetches the
+// whole result, so the record count is known and the rows can be walked both ways.
+class Query {
+public:
+    explicit Query(Connection& connection);
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Connection& connection() const { return *m_connection; }
+
+    const QStringList& sql() const { return m_sql; }
+    void setSql(const QStringList& lines);
+    void addSql(const QString& line);
+    void clearSql() { setSql({}); }
+    QString text() const { return m_sql.join(u'\n'); }
+
+    std::vector<Param>& params() { return m_params; }
+    // Throws when the statement has no parameter of that name (compared case-blind).
+    Param& paramByName(const QString& name);
+
+    // Runs before each open, before the parameters are bound.
+    void setBeforeOpen(std::function<void(Query&)> hook) { m_beforeOpen = std::move(hook); }
+
+    void open();
+    void close();
+    bool isActive() const { return m_active; }
+    // Runs a statement that returns no rows; returns the number of rows it changed.
+    int execute();
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    // Zero-based current row; equal to recordCount() past the last row.
+    int recNo() const { return m_current; }
+    bool eof() const { return m_current >= recordCount(); }
+    void first() { m_current = 0; }
+    void next();
+    void prior();
+    void last() { m_current = std::max(0, recordCount() - 1); }
+    void moveTo(int row);
+
+    int fieldCount() const { return int(m_fields.size()); }
+    const Field& field(int index) const { return m_fields.at(size_t(index)); }
+    const Field& fieldByName(const QString& name) const;
+    const Field* findField(const QString& name) const;
+    const std::vector<Field>& fields() const { return m_fields; }
+
+    const QVariant& value(int row, int column) const { return m_rows.at(size_t(row)).at(size_t(column)); }
+    // The current row's value of a column; null when there is no current row.
+    QVariant currentValue(int column) const;
+
+private:
+    QSqlQuery run();
+    void refreshParams();
+
+    Connection* m_connection;
+    QStringList m_sql;
+    std::vector<Param> m_params;
+    std::function<void(Query&)> m_beforeOpen;
+    bool m_active = false;
+    std::vector<Field> m_fields;
+    std::vector<std::vector<QVariant>> m_rows;
+    int m_current = 0;
+};
+
+}  // namespace r214::data

@@ -1,0 +1,78 @@
+#include "embedded/embedded_backend.h"
+
+#include "data/database_error.h"
+#include "embedded/catalog.h"
+#include "embedded/oracle_translation.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlResult>
+
+namespace r214::embedded {
+
+namespace {
+
+template <typename Handle>
+Handle handleOf(const QVariant& variant, const char* typeName) {
+    if (!variant.isValid() || qstrcmp(variant.typeName(), typeName) != 0) return nullptr;
+    return *static_cast<const Handle*>(variant.constData());
+}
+
+}  // namespace
+
+EmbeddedBackend::EmbeddedBackend(QSqlDatabase database, std::unique_ptr<EmbeddedSession> session)
+    : m_database(std::move(database)), m_session(std::move(session)) {}
+
+// The engine's functions point at the session, so the database closes before the session goes.
+EmbeddedBackend::~EmbeddedBackend() {
+    const QString name = m_database.connectionName();
+    m_database.close();
+    m_database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+sqlite3* EmbeddedBackend::handle() const {
+    sqlite3* db = handleOf<sqlite3*>(m_database.driver()->handle(), "sqlite3*");
+    if (!db) throw data::DatabaseError(QStringLiteral("The embedded engine's connection is not available"));
+    return db;
+}
+
+QString EmbeddedBackend::translate(const QString& sql) { return translateOracleSql(sql); }
+
+bool EmbeddedBackend::executeCommand(const QString& sql) {
+    const auto setRole = parseSetRole(sql);
+    if (!setRole) return false;
+    m_session->enableRole(handle(), *setRole);
+    return true;
+}
+
+QVariant EmbeddedBackend::bindValue(const data::Param& param) const {
+    if (param.isNull()) return {};
+    switch (param.type()) {
+    case data::ParamType::Date:
+        return param.value().toDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case data::ParamType::DateTime:
+        return param.value().toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default: return param.value();
+    }
+}
+
+data::ColumnType EmbeddedBackend::columnType(const QSqlQuery& query, int column) const {
+    auto* statement = handleOf<sqlite3_stmt*>(query.result()->handle(), "sqlite3_stmt*");
+    const char* declared = statement ? sqlite3_column_decltype(statement, column) : nullptr;
+    return data::parseDeclaredType(QString::fromUtf8(declared ? declared : ""));
+}
+
+std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const QString& user,
+                                                   const QString& password, const QString& qtConnectionName) {
+    auto session = std::make_unique<EmbeddedSession>(folder, logIn(folder, user, password));
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtConnectionName);
+    database.setDatabaseName(QStringLiteral(":memory:"));
+    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    auto backend = std::make_unique<EmbeddedBackend>(database, std::move(session));
+    if (!database.open()) throw data::DatabaseError(database.lastError().text());
+    backend->session().install(backend->handle());
+    return backend;
+}
+
+}  // namespace r214::embedded

@@ -1,0 +1,63 @@
+#include "embedded/embedded_session.h"
+
+#include "data/database_error.h"
+#include "embedded/embedded_database.h"
+#include "embedded/engine_functions.h"
+#include "embedded/password_hash.h"
+#include "embedded/sqlite_connection.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace r214::embedded {
+
+EmbeddedSession::EmbeddedSession(QString folder, CatalogLogin login)
+    : m_folder(std::move(folder)), m_login(std::move(login)) {}
+
+void EmbeddedSession::install(sqlite3* db) {
+    // CLAUSULA_IN lives in a schema of the session's own, so its rows are private to the
+    // session, as with a global temporary table.
+    static const char* setup =
+        "PRAGMA case_sensitive_like = ON;"
+        "ATTACH DATABASE ':memory:' AS VELDA;"
+        "CREATE TABLE VELDA.CLAUSULA_IN (CHAVE NUMBER(10) NOT NULL, NUMERO NUMBER, CARACTER VARCHAR2(4000), DATA DATE);"
+        "CREATE INDEX VELDA.CLAUSULA_IN_CHAVE ON CLAUSULA_IN (CHAVE, CARACTER);"
+        "CREATE TABLE main.DUAL (DUMMY VARCHAR2(1));"
+        "INSERT INTO main.DUAL VALUES ('X');";
+    if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) throwSqliteError(db);
+    registerEngineFunctions(db, this);
+}
+
+void EmbeddedSession::enableRole(sqlite3* db, const SetRoleCommand& command) {
+    const auto granted = m_login.grantedRoleHashes.find(command.role);
+    if (granted == m_login.grantedRoleHashes.end())
+        throw data::DatabaseError(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(command.role));
+    if (command.password.isEmpty() || !verifyPassword(command.password, granted->second))
+        throw data::DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(command.role));
+    if (!m_roleEnabled) attachSchemas(db);
+    m_roleEnabled = true;
+    recordCall(QStringLiteral("SET ROLE ") + command.role);
+}
+
+void EmbeddedSession::attachSchemas(sqlite3* db) {
+    for (const QString& schema : suiteSchemas()) {
+        const QString path = schemaFilePath(m_folder, schema);
+        if (!QFileInfo::exists(path))
+            throw data::DatabaseError(QStringLiteral("Embedded suite database file missing: %1").arg(path));
+        // Read-only by URI: the library can never change the suite's data.
+        const QString uri = QStringLiteral("file:%1?mode=ro")
+                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));
+        const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS %2; SELECT COUNT(*) FROM %2.sqlite_master;")
+                                   .arg(QString(uri).replace(u'\'', QStringLiteral("''")), schema);
+        if (sqlite3_exec(db, attach.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            for (const QString& attached : suiteSchemas())
+                sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(attached).toUtf8().constData(), nullptr,
+                             nullptr, nullptr);
+            throw data::DatabaseError(
+                QStringLiteral("Embedded suite database file %1 cannot be read: %2").arg(path, message));
+        }
+    }
+}
+
+}  // namespace r214::embedded

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "embedded/catalog.h"
+#include "embedded/oracle_translation.h"
+
+#include <QStringList>
+#include <optional>
+#include <sqlite3.h>
+
+namespace r214::embedded {
+
+// The state one database session keeps on the embedded engine: who is connected, the enabled
+// role, the active company, and a record of the suite's procedures called, which tests read.
+class EmbeddedSession {
+public:
+    EmbeddedSession(QString folder, CatalogLogin login);
+
+    // Prepares a freshly opened engine connection: the session-private VELDA schema with the
+    // IN-list table, DUAL, Oracle's case-sensitive LIKE, and the engine functions.
+    void install(sqlite3* db);
+
+    // SET ROLE: checks the grant and the role's password, then attaches the suite's schema
+    // files read-only. Until then the suite's tables are not reachable.
+    void enableRole(sqlite3* db, const SetRoleCommand& command);
+
+    const QString& user() const { return m_login.user; }
+    const QStringList& calls() const { return m_calls; }
+    bool roleEnabled() const { return m_roleEnabled; }
+    std::optional<double> activeCompany() const { return m_activeCompany; }
+    bool mayWorkWith(qint64 company) const { return m_login.permittedCompanies.count(company) > 0; }
+
+    void recordCall(const QString& call) { m_calls.append(call); }
+    void setActiveCompany(double company) { m_activeCompany = company; }
+
+private:
+    void attachSchemas(sqlite3* db);
+
+    QString m_folder;
+    CatalogLogin m_login;
+    QStringList m_calls;
+    bool m_roleEnabled = false;
+    std::optional<double> m_activeCompany;
+};
+
+}  // namespace r214::embedded

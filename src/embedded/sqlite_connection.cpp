@@ -1,0 +1,87 @@
+#include "embedded/sqlite_connection.h"
+
+#include "data/database_error.h"
+
+namespace r214::embedded {
+
+void throwSqliteError(sqlite3* db, const QString& context) {
+    const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    throw data::DatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+}
+
+SqliteConnection::SqliteConnection(const QString& path, bool readOnly) {
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_close(m_db);
+        throw data::DatabaseError(QStringLiteral("%1: %2").arg(path, message));
+    }
+}
+
+SqliteConnection::~SqliteConnection() { sqlite3_close(m_db); }
+
+void SqliteConnection::exec(const QString& sql) {
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) throwSqliteError(m_db);
+}
+
+SqliteStatement::SqliteStatement(const SqliteConnection& connection, const QString& sql) : m_db(connection.handle()) {
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &m_statement, nullptr) != SQLITE_OK)
+        throwSqliteError(m_db);
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+
+void SqliteStatement::bind(int position, const QVariant& value) {
+    int result = SQLITE_OK;
+    switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
+    case QMetaType::UnknownType: result = sqlite3_bind_null(m_statement, position); break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool: result = sqlite3_bind_int64(m_statement, position, value.toLongLong()); break;
+    case QMetaType::Double: result = sqlite3_bind_double(m_statement, position, value.toDouble()); break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        result = sqlite3_bind_blob64(m_statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        result = sqlite3_bind_text64(m_statement, position, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+    if (result != SQLITE_OK) throwSqliteError(m_db);
+}
+
+bool SqliteStatement::step() {
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW) return true;
+    if (result != SQLITE_DONE) {
+        sqlite3_reset(m_statement);
+        throwSqliteError(m_db);
+    }
+    return false;
+}
+
+void SqliteStatement::run() {
+    while (step()) {
+    }
+    sqlite3_reset(m_statement);
+}
+
+QVariant SqliteStatement::column(int index) const {
+    switch (sqlite3_column_type(m_statement, index)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_statement, index));
+    case SQLITE_FLOAT: return sqlite3_column_double(m_statement, index);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index)),
+                                 sqlite3_column_bytes(m_statement, index));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, index)),
+                          sqlite3_column_bytes(m_statement, index));
+    default: return {};
+    }
+}
+
+}  // namespace r214::embedded

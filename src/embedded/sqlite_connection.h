@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace r214::embedded {
+
+// A plain engine connection for the catalog and for building databases, where Qt's SQL layer
+// would add nothing.
+class SqliteConnection {
+public:
+    // Opens a file (read-only or read-write-create) or ":memory:"; throws DatabaseError.
+    SqliteConnection(const QString& path, bool readOnly);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    void exec(const QString& sql);
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// One prepared statement; values are bound by position, starting at 1.
+class SqliteStatement {
+public:
+    SqliteStatement(const SqliteConnection& connection, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    void bind(int position, const QVariant& value);
+    // Steps once; true while a row is there.
+    bool step();
+    // Steps to the end and resets, keeping the bindings' slots for the next round.
+    void run();
+    QVariant column(int index) const;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+// The engine's current error text as the exception the data-access layer throws.
+[[noreturn]] void throwSqliteError(sqlite3* db, const QString& context = QString());
+
+}  // namespace r214::embedded
