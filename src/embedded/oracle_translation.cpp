@@ -107,7 +107,9 @@ QString rewriteNames(const Tokens& tokens, int from, int to) {
             continue;
         }
         const DottedName dotted = readDottedName(tokens, i);
-        const bool called = isAt(tokens, nextSignificant(tokens, dotted.last + 1), u"(");
+        // INSERT INTO schema.table (columns ...) names a table, not a call.
+        const bool called = isAt(tokens, nextSignificant(tokens, dotted.last + 1), u"(") &&
+                            !isAt(tokens, previousSignificant(tokens, i - 1), u"INTO");
         if (dotted.parts >= 3 || (dotted.parts == 2 && called)) {
             const SuiteRoutine* routine = findSuiteRoutine(dotted.name);
             if (!routine)

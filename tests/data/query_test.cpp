@@ -1,0 +1,108 @@
+#include "data/database_error.h"
+#include "data/memory_table.h"
+#include "data/query.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace r214;
+using r214::testing::TestDatabase;
+
+namespace {
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database.exec(QStringLiteral("INSERT INTO VELDA_PEC.RACA VALUES (1, 'Nelore'), (2, 'Angus'), (3, NULL)"));
+        database.exec(QStringLiteral("INSERT INTO VELDA_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, DATA, TARA, PESO1)"
+                                     " VALUES (10, '2026-12-15 06:30:05', 2.5, 130.25)"));
+        database.commit();
+        connection = database.connect();
+    }
+
+    TestDatabase database;
+    std::unique_ptr<data::Connection> connection;
+};
+
+}  // namespace
+
+TEST_F(QueryTest, OpensWholeResultsAndWalksTheRows) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT ID_RACA, DESCRICAO"), QStringLiteral("  FROM VELDA_PEC.RACA ORDER BY ID_RACA")});
+    query.open();
+    EXPECT_EQ(query.recordCount(), 3);
+    EXPECT_EQ(query.fieldCount(), 2);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("descricao")).asString(), QStringLiteral("Nelore"));
+    query.next();
+    EXPECT_EQ(query.field(1).asString(), QStringLiteral("Angus"));
+    query.last();
+    EXPECT_TRUE(query.fieldByName(QStringLiteral("DESCRICAO")).isNull());
+    query.next();
+    EXPECT_TRUE(query.eof());
+    EXPECT_TRUE(query.field(0).isNull());  // no current row past the end
+    query.prior();
+    EXPECT_EQ(query.field(0).asInteger(), 3);
+    EXPECT_THROW(query.fieldByName(QStringLiteral("NOPE")), data::DatabaseError);
+}
+
+TEST_F(QueryTest, BindsNamedParametersOnceEachAndRunsTheBeforeOpenHook) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.RACA"),
+                  QStringLiteral(" WHERE ID_RACA = DECODE(:ID, 0, ID_RACA, :ID) /* :NOT_A_PARAMETER */")});
+    ASSERT_EQ(query.params().size(), 1u);
+    int hookRuns = 0;
+    query.setBeforeOpen([&](data::Query& q) {
+        ++hookRuns;
+        q.paramByName(QStringLiteral("id")).setAsFloat(0);
+    });
+    query.open();
+    EXPECT_EQ(query.field(0).asInteger(), 3);
+    query.close();
+    query.setBeforeOpen([&](data::Query& q) { q.paramByName(QStringLiteral("ID")).setAsInteger(2); });
+    query.open();
+    EXPECT_EQ(query.field(0).asInteger(), 1);
+    EXPECT_EQ(hookRuns, 1);
+    EXPECT_THROW(query.paramByName(QStringLiteral("OTHER")), data::DatabaseError);
+}
+
+TEST_F(QueryTest, FieldsTakeTheTypesOfTheConnectionsMapRules) {
+    connection->setMapRules({{data::DataType::FmtBcd, data::DataType::Double, 0, 38, 1, 38},
+                             {data::DataType::DateTime, data::DataType::DateTimeStamp}});
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT ID_CARCACA_PESAGEM, DATA, PESO1, PESO2, NVL(PESO1, 0) + NVL(PESO2, 0) PESO"),
+                  QStringLiteral("  FROM VELDA_PEC.CARCACA_PESAGEM")});
+    query.open();
+    EXPECT_EQ(query.field(0).dataType(), data::DataType::Bcd);
+    EXPECT_EQ(query.field(1).dataType(), data::DataType::DateTimeStamp);
+    EXPECT_EQ(query.field(1).asDateTime(), QDateTime(QDate(2026, 12, 15), QTime(6, 30, 5)));
+    EXPECT_EQ(query.field(2).dataType(), data::DataType::Double);
+    EXPECT_DOUBLE_EQ(query.field(2).asFloat(), 130.25);
+    EXPECT_TRUE(query.field(3).isNull());
+    EXPECT_DOUBLE_EQ(query.field(4).asFloat(), 130.25);
+}
+
+TEST_F(QueryTest, ReportsTheDatabasesOwnMessage) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT NO_SUCH_COLUMN FROM VELDA_PEC.RACA")});
+    try {
+        query.open();
+        FAIL() << "the query opened";
+    } catch (const data::DatabaseError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("NO_SUCH_COLUMN"))) << error.what();
+    }
+    EXPECT_FALSE(query.isActive());
+}
+
+TEST_F(QueryTest, InMemoryCopyEditsOnlyItsEditableColumn) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT 0 SEL, SIGLA FROM (SELECT 'UE' SIGLA FROM DUAL UNION ALL SELECT 'CHN' FROM DUAL)")});
+    query.open();
+    data::MemoryTable table = data::MemoryTable::copyOf(query);
+    query.close();
+    ASSERT_EQ(table.rowCount(), 2);
+    table.setEditableColumn(table.indexOf(QStringLiteral("sel")));
+    table.setValue(1, 0, 1);
+    EXPECT_EQ(table.value(1, 0).toInt(), 1);
+    EXPECT_EQ(table.value(1, 1).toString(), QStringLiteral("CHN"));
+    EXPECT_THROW(table.setValue(0, 1, QStringLiteral("X")), data::DatabaseError);
+}

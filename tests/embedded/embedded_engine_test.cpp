@@ -1,0 +1,193 @@
+#include "data/database_error.h"
+#include "data/query.h"
+#include "embedded/embedded_session.h"
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace r214;
+using r214::testing::scalar;
+using r214::testing::TestDatabase;
+
+namespace {
+
+QString errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const data::DatabaseError& error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+std::unique_ptr<data::Connection> connectAs(const QString& folder, const QString& user, const QString& password) {
+    auto connection = std::make_unique<data::Connection>(r214::testing::testConnectionName());
+    connection->setDatabase(folder);
+    connection->setUserName(user);
+    connection->setPassword(password);
+    connection->open();
+    return connection;
+}
+
+void execute(data::Connection& connection, const QString& sql) {
+    data::Query query(connection);
+    query.setSql({sql});
+    query.execute();
+}
+
+// A plant of two companies, each with a lot of its own supplier and farm.
+void addPlant(TestDatabase& database) {
+    database.exec(QStringLiteral(
+        "INSERT INTO VELDA_FIS.EMPRESA (CODIGO_EMPRESA, SIF) VALUES (1, '100'), (2, '200'), (3, '300');"
+        "INSERT INTO VELDA_PEC.PECUARISTA VALUES (5, 'JOÃO DA SILVA');"
+        "INSERT INTO VELDA_PEC.PROPRIEDADE_RURAL VALUES (6, 5, 'FAZENDA BOA VISTA');"
+        "INSERT INTO VELDA_PEC.ORDEM_COMPRA_GADO VALUES (7, 1, 1, 5, 6);"
+        "INSERT INTO VELDA_PEC.LOTE_ABATE VALUES (8, 12, '2026-12-15 00:00:00', 7, NULL);"));
+}
+
+}  // namespace
+
+TEST(EmbeddedLogin, ChecksUserAndPasswordAgainstTheCatalog) {
+    TestDatabase database;
+    database.commit();
+    EXPECT_NO_THROW(connectAs(database.folder(), QStringLiteral("tester"), QStringLiteral("secret")));
+    const QString denied = QStringLiteral("ORA-01017: invalid username/password; logon denied");
+    EXPECT_EQ(errorOf([&] { connectAs(database.folder(), QStringLiteral("TESTER"), QStringLiteral("Secret")); }), denied);
+    EXPECT_EQ(errorOf([&] { connectAs(database.folder(), QStringLiteral("NOBODY"), QStringLiteral("secret")); }), denied);
+}
+
+TEST(EmbeddedLogin, BadFoldersGiveClearErrors) {
+    TestDatabase database;
+    database.commit();
+    const QString missing = database.folder() + QStringLiteral("-missing");
+    EXPECT_TRUE(errorOf([&] { connectAs(missing, QStringLiteral("TESTER"), QStringLiteral("secret")); })
+                    .contains(QStringLiteral("does not exist")));
+    QTemporaryDir empty;
+    EXPECT_TRUE(errorOf([&] { connectAs(empty.path(), QStringLiteral("TESTER"), QStringLiteral("secret")); })
+                    .contains(QStringLiteral("no catalog.sqlite")));
+
+    QFile schema(QDir(database.folder()).filePath(QStringLiteral("VELDA_PEC.sqlite")));
+    ASSERT_TRUE(schema.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    schema.write(QByteArray(4096, 'x'));
+    schema.close();
+    const QString damaged = errorOf([&] { database.connect(); });
+    EXPECT_TRUE(damaged.contains(QStringLiteral("VELDA_PEC.sqlite cannot be read"))) << damaged.toStdString();
+}
+
+TEST(EmbeddedRole, SuiteTablesAreReachableOnlyOnceTheRoleIsEnabled) {
+    TestDatabase database;
+    addPlant(database);
+    database.commit();
+    auto connection = database.connect(false);
+    EXPECT_TRUE(errorOf([&] { scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE")); })
+                    .contains(QStringLiteral("no such table")));
+    EXPECT_EQ(errorOf([&] { execute(*connection, QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"WRONG1\"")); }),
+              QStringLiteral("ORA-01979: missing or invalid password for role 'VELDA_USER'"));
+    EXPECT_EQ(errorOf([&] { execute(*connection, QStringLiteral("SET ROLE VELDA_USER")); }),
+              QStringLiteral("ORA-01979: missing or invalid password for role 'VELDA_USER'"));
+    EXPECT_EQ(errorOf([&] { execute(*connection, QStringLiteral("SET ROLE OTHER_ROLE IDENTIFIED BY X")); }),
+              QStringLiteral("ORA-01924: role 'OTHER_ROLE' not granted or does not exist"));
+    execute(*connection, QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"%1\"").arg(r214::testing::testRolePassword()));
+    EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE")).toInt(), 1);
+    EXPECT_EQ(connection->embeddedSession()->calls(), QStringList{QStringLiteral("SET ROLE VELDA_USER")});
+}
+
+TEST(EmbeddedRole, TheSuitesDataIsReadOnly) {
+    TestDatabase database;
+    addPlant(database);
+    database.commit();
+    auto connection = database.connect();
+    EXPECT_TRUE(errorOf([&] { execute(*connection, QStringLiteral("DELETE VELDA_PEC.LOTE_ABATE")); })
+                    .contains(QStringLiteral("readonly")));
+    EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE")).toInt(), 1);
+}
+
+TEST(EmbeddedSession, InListRowsArePrivateToTheirSession) {
+    TestDatabase database;
+    database.commit();
+    auto first = database.connect();
+    auto second = database.connect();
+    execute(*first, QStringLiteral("INSERT INTO VELDA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (3, 'UE')"));
+    EXPECT_EQ(scalar(*first, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN WHERE CHAVE = 3")).toInt(), 1);
+    EXPECT_EQ(scalar(*second, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN")).toInt(), 0);
+    execute(*first, QStringLiteral("DELETE VELDA.CLAUSULA_IN WHERE CHAVE = 3"));
+    EXPECT_EQ(scalar(*first, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN")).toInt(), 0);
+}
+
+TEST(EmbeddedRoutines, SuiteRoutinesKeepTheSessionsStateAndRecordTheirCalls) {
+    TestDatabase database;
+    addPlant(database);
+    database.commit();
+    auto connection = database.connect();
+    EXPECT_TRUE(scalar(*connection, QStringLiteral("SELECT VELDA.PKG_VELDA.GET_EMPRESA FROM DUAL")).isNull());
+    execute(*connection, QStringLiteral("BEGIN VELDA.SET_NLS_PARAMETERS; END;"));
+    data::Query setCompany(*connection);
+    setCompany.setSql({QStringLiteral("BEGIN VELDA.PKG_VELDA.SET_EMPRESA(:empresa); END;")});
+    setCompany.paramByName(QStringLiteral("empresa")).setAsFloat(7);
+    setCompany.execute();
+    EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT VELDA.PKG_VELDA.GET_EMPRESA FROM DUAL")).toInt(), 7);
+    EXPECT_EQ(connection->embeddedSession()->calls(),
+              (QStringList{QStringLiteral("SET ROLE VELDA_USER"), QStringLiteral("VELDA.SET_NLS_PARAMETERS"),
+                           QStringLiteral("VELDA.PKG_VELDA.SET_EMPRESA(7)")}));
+
+    EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT LISTAGG FROM (SELECT GROUP_CONCAT(CODIGO_EMPRESA) LISTAGG FROM "
+                                                 "VELDA_FIS.EMPRESA WHERE VELDA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1)"))
+                  .toString(),
+              QStringLiteral("1,2"));
+    EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT '( ' || L.SEQUENCIA || ' )' ||"
+                                                 " velda_pec.pkg_lote_abate.nome_pecuarista_lote(L.ID_LOTE_ABATE) || ' - ' ||"
+                                                 " velda_pec.pkg_lote_abate.propriedade_rural_lote(L.ID_LOTE_ABATE)"
+                                                 " FROM VELDA_PEC.LOTE_ABATE L"))
+                  .toString(),
+              QStringLiteral("( 12 )JOÃO DA SILVA - FAZENDA BOA VISTA"));
+    EXPECT_TRUE(errorOf([&] { scalar(*connection, QStringLiteral("SELECT VELDA.PKG_VELDA.UNKNOWN FROM DUAL")); })
+                    .startsWith(QStringLiteral("ORA-00904")));
+}
+
+TEST(EmbeddedRoutines, OracleBuiltInsBehaveAsOraclesDo) {
+    TestDatabase database;
+    database.commit();
+    auto connection = database.connect();
+    struct Case {
+        const char* expression;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"DECODE(0, 0, 'all', 'one')", QStringLiteral("all")},
+        {"DECODE(7.0, 0, 'all', 7, 'seven', 'other')", QStringLiteral("seven")},
+        {"DECODE(NULL, NULL, 'null matches null', 'no')", QStringLiteral("null matches null")},
+        {"DECODE(3, 1, 'one')", QVariant()},
+        {"TO_CHAR('2026-12-15 07:05:09', 'HH24:Mi:SS')", QStringLiteral("07:05:09")},
+        {"TO_CHAR('2026-12-15 19:05:09', 'dd/mm/yyyy HH:MI')", QStringLiteral("15/12/2026 07:05")},
+        {"TO_CHAR(12)", QStringLiteral("12")},
+        {"TO_CHAR(NULL, 'HH24')", QVariant()},
+        {"NVL(NULL, 'x')", QStringLiteral("x")},
+        {"'a' || NULL || 'b'", QStringLiteral("ab")},
+        {"CASE WHEN 'abc' LIKE 'A%' THEN 'insensitive' ELSE 'case-sensitive' END", QStringLiteral("case-sensitive")},
+        {"USER", QStringLiteral("TESTER")},
+        {"LENGTH(SYSDATE)", 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        const QVariant value = scalar(*connection, QStringLiteral("SELECT %1 FROM DUAL").arg(QString::fromUtf8(c.expression)));
+        EXPECT_EQ(value.isNull(), c.expected.isNull());
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(value.toString(), c.expected.toString());
+        }
+    }
+    EXPECT_TRUE(errorOf([&] { scalar(*connection, QStringLiteral("SELECT TO_CHAR(SYSDATE, 'Q') FROM DUAL")); })
+                    .startsWith(QStringLiteral("ORA-01821")));
+}
+
+TEST(EmbeddedSession, EachOpenStartsAFreshSession) {
+    TestDatabase database;
+    database.commit();
+    auto connection = database.connect();
+    execute(*connection, QStringLiteral("INSERT INTO VELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 15)"));
+    connection->close();
+    connection->open();
+    EXPECT_TRUE(connection->embeddedSession()->calls().isEmpty());
+    EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN")).toInt(), 0);
+}

@@ -1,0 +1,53 @@
+#include "support/test_database.h"
+
+#include "data/query.h"
+#include "session/role_password_setting.h"
+
+#include <gtest/gtest.h>
+
+namespace r214::testing {
+
+QString testRolePassword() { return session::readRolePassword().value_or(QString()); }
+
+QString testConnectionName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? QStringLiteral("%1.%2").arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()))
+                : QStringLiteral("TestConnection");
+}
+
+TestDatabase::TestDatabase() : m_folder(m_directory.filePath(QStringLiteral("suite"))) {
+    m_builder = std::make_unique<embedded::SuiteDatabaseBuilder>(m_folder);
+    m_builder->addRole(QStringLiteral("VELDA_USER"), testRolePassword());
+    m_builder->addUser(QLatin1String(user), QLatin1String(password));
+    m_builder->grantRole(QLatin1String(user), QStringLiteral("VELDA_USER"));
+    m_builder->permitCompany(QLatin1String(user), 1);
+    m_builder->permitCompany(QLatin1String(user), 2);
+}
+
+void TestDatabase::commit() {
+    m_builder->commit();
+    m_builder.reset();
+}
+
+std::unique_ptr<data::Connection> TestDatabase::connect(bool enableRole) const {
+    auto connection = std::make_unique<data::Connection>(testConnectionName());
+    connection->setDatabase(m_folder);
+    connection->setUserName(QLatin1String(user));
+    connection->setPassword(QLatin1String(password));
+    connection->open();
+    if (enableRole) {
+        data::Query role(*connection);
+        role.setSql({QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"%1\"").arg(testRolePassword())});
+        role.execute();
+    }
+    return connection;
+}
+
+QVariant scalar(data::Connection& connection, const QString& sql) {
+    data::Query query(connection);
+    query.setSql({sql});
+    query.open();
+    return query.currentValue(0);
+}
+
+}  // namespace r214::testing
