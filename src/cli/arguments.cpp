@@ -2,11 +2,15 @@
 
 namespace r214::cli {
 
-Arguments::Arguments(const QStringList& words, const QStringList& optionsWithValue) {
+Arguments::Arguments(const QStringList& words, const QStringList& optionsWithValue, const QStringList& flags) {
     for (int i = 0; i < words.size(); ++i) {
         const QString& word = words[i];
         if (!word.startsWith(QStringLiteral("--"))) {
             m_positional << word;
+            continue;
+        }
+        if (flags.contains(word)) {
+            m_flags << word;
             continue;
         }
         if (!optionsWithValue.contains(word)) throw UsageError(QStringLiteral("Unknown option %1").arg(word));

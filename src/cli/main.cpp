@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "commands.h"
+#include "library/application.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -13,19 +14,14 @@ const char* const usage =
     "Commands:\n"
     "  demo                      create the demo database when absent and describe it\n"
     "  demo-db FOLDER [--days N] [--carcasses-per-day M] [--seed S]\n"
-    "                            create a demo suite database in a new folder\n";
-
-// Without a display the tool still draws (logos, report pages) on the offscreen platform.
-void chooseOffscreenWithoutDisplay() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
+    "                            create a demo suite database in a new folder\n"
+    "  open --server FOLDER|TNS --user U --password P [--company N] [--modeless]\n"
+    "                            load the R214 library as the host does and open its window\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    chooseOffscreenWithoutDisplay();
+    r214::library::chooseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     QStringList words = QApplication::arguments().mid(1);
     QTextStream err(stderr);
@@ -37,6 +33,7 @@ int main(int argc, char** argv) {
     try {
         if (command == u"demo") return r214::cli::runDemo(words);
         if (command == u"demo-db") return r214::cli::runDemoDb(words);
+        if (command == u"open") return r214::cli::runOpen(words);
         err << "Unknown command " << command << "\n\n" << usage;
         return 2;
     } catch (const r214::cli::UsageError& error) {

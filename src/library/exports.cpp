@@ -1,0 +1,56 @@
+#include "library/r214.h"
+
+#include "library/library.h"
+
+#include <string>
+
+using r214::library::Library;
+
+namespace {
+
+std::string lastError;
+
+// An exception must never cross into the host, which may not even be C++: every export catches
+// everything and leaves the message for R214LastError.
+template <typename Action>
+int32_t guarded(Action action) {
+    lastError.clear();
+    try {
+        action();
+        return 0;
+    } catch (const std::exception& error) {
+        lastError = error.what();
+    } catch (...) {
+        lastError = "Erro desconhecido na biblioteca R214.";
+    }
+    return 1;
+}
+
+// Loading the library starts it; unloading releases what is left.
+struct LoadAndUnload {
+    LoadAndUnload() { guarded([] { Library::instance().InicializaBiblioteca(); }); }
+    ~LoadAndUnload() { Library::instance().unload(); }
+} loadAndUnload;
+
+}  // namespace
+
+extern "C" {
+
+R214_EXPORT int32_t R214_CALL DBSyncXE(int32_t, int32_t, const char* DadosConexao) {
+    return guarded([&] { Library::instance().DBSyncXE(DadosConexao); });
+}
+
+R214_EXPORT int32_t R214_CALL SetEmpresa(double codigo_empresa) {
+    return guarded([&] { Library::instance().SetEmpresa(codigo_empresa); });
+}
+
+R214_EXPORT int32_t R214_CALL Ex_F_RRastreabilidadeCaracterisitcasAbate(int32_t, uint8_t Modal) {
+    return guarded([&] { Library::instance().Ex_F_RRastreabilidadeCaracterisitcasAbate(Modal != 0); });
+}
+
+R214_EXPORT int32_t R214_CALL LibExit(void) {
+    return guarded([] { Library::instance().LibExit(); });
+}
+
+R214_EXPORT const char* R214_CALL R214LastError(void) { return lastError.c_str(); }
+}

@@ -1,0 +1,111 @@
+#include "library/library.h"
+
+#include "data/database_error.h"
+#include "forms/messages.h"
+#include "forms/modal_loop.h"
+#include "library/application.h"
+#include "library/connection_data.h"
+#include "session/database_routines.h"
+#include "session/day_number.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace r214::library {
+
+namespace {
+
+// The R214 window is made here once it exists; until then a request for it fails plainly.
+std::unique_ptr<QWidget> makeReportWindow() {
+    throw std::runtime_error("A janela do relatório R214 ainda não faz parte desta biblioteca.");
+}
+
+void releaseModelessWindowsAtApplicationExit() { Library::instance().unload(); }
+
+}  // namespace
+
+bool clocksDiffer(double server, double local) { return server - 0.125 > local || server + 0.125 < local; }
+
+Library& Library::instance() {
+    static Library library;
+    return library;
+}
+
+Library::Library() {
+    m_clocks.server = [this] { return session::DataHoraServidor(globalLibrary().DBXConnection); };
+    m_clocks.local = [] { return session::toDayNumber(QDateTime::currentDateTime()); };
+}
+
+void Library::InicializaBiblioteca() {
+    if (!QCoreApplication::instance()) {
+        chooseOffscreenWithoutDisplay();
+        static int argc = 1;
+        static char name[] = "r214";
+        static char* argv[] = {name, nullptr};
+        m_ownedApplication = std::make_unique<QApplication>(argc, argv);
+    } else {
+        // The host's application object outlives nothing of ours: release our windows with it.
+        qAddPostRoutine(releaseModelessWindowsAtApplicationExit);
+    }
+    m_globalLibrary = std::make_unique<session::TGlobal_Library>();
+    // The single- and multi-select search dialogs are made here, in that order, once they exist.
+    // The library's short date format is "dd/mm/yyyy": every date it shows or reads as text
+    // uses that pattern explicitly.
+}
+
+session::TGlobal_Library& Library::globalLibrary() const {
+    if (!m_globalLibrary) throw std::runtime_error("A biblioteca R214 foi finalizada (LibExit) ou não foi iniciada.");
+    return *m_globalLibrary;
+}
+
+void Library::DBSyncXE(const char* DadosConexao) {
+    const ConnectionData data = ConnectionData::fromHost(DadosConexao);
+    data::Connection& connection = globalLibrary().DBXConnection;
+    // New connection data on an open connection start a new session with them.
+    connection.close();
+    connection.setDatabase(data.value(QStringLiteral("SERVER NAME")));
+    connection.setUserName(data.value(QStringLiteral("USER NAME")));
+    connection.setPassword(data.value(QStringLiteral("PASSWORD")));
+    const QString company = data.value(QStringLiteral("DEFAULT COMPANY"));
+    if (company.isEmpty())
+        connection.removeParam(QStringLiteral("DEFAULT COMPANY"));
+    else
+        connection.setParam(QStringLiteral("DEFAULT COMPANY"), company);
+    connection.open();
+}
+
+void Library::SetEmpresa(double codigo_empresa) { globalLibrary().SetEmpresa(codigo_empresa); }
+
+void Library::Ex_F_RRastreabilidadeCaracterisitcasAbate(bool Modal) {
+    std::unique_ptr<QWidget> window = makeReportWindow();
+    m_reportWindow = window.get();
+    ExibeJanelaRelatorio(std::move(window), Modal);
+}
+
+void Library::ExibeJanelaRelatorio(std::unique_ptr<QWidget> window, bool Modal) {
+    if (!Modal) {
+        window->show();
+        m_modelessWindows.push_back(std::move(window));
+        return;
+    }
+    if (clocksDiffer(m_clocks.server(), m_clocks.local()))
+        forms::showMessage(forms::MessageKind::Warning, QString::fromUtf8(clockWarning));
+    else
+        forms::showModal(*window);
+    if (m_reportWindow == window.get()) m_reportWindow = nullptr;
+}
+
+void Library::LibExit() {
+    m_pesquisaGlobal7.reset();
+    m_pesquisaGlobal7Report.reset();
+    m_globalLibrary.reset();
+}
+
+void Library::unload() {
+    m_reportWindow = nullptr;
+    m_modelessWindows.clear();
+    m_globalLibrary.reset();
+    m_ownedApplication.reset();
+}
+
+}  // namespace r214::library

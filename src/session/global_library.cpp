@@ -1,0 +1,62 @@
+#include "session/global_library.h"
+
+#include "data/database_error.h"
+#include "data/query.h"
+#include "session/role_password_setting.h"
+
+#include <QLocale>
+
+namespace r214::session {
+
+std::vector<data::MapRule> mainConnectionMapRules() {
+    using data::DataType;
+    return {
+        {DataType::FmtBcd, DataType::Double, 0, 38, 1, 38},
+        {DataType::Bcd, DataType::SByte, 0, 2, 0, 0},
+        {DataType::Bcd, DataType::Int16, 3, 4, 0, 0},
+        {DataType::Bcd, DataType::Int32, 5, 8, 0, 0},
+        {DataType::DateTime, DataType::DateTimeStamp},
+    };
+}
+
+QString roleStatement(const std::optional<QString>& rolePassword) {
+    if (!rolePassword)
+        throw data::DatabaseError(QStringLiteral("The password of the database role VELDA_USER is not configured: set "
+                                                 "R214_ROLE_PASSWORD or role_password in %1").arg(settingsFilePath()));
+    if (!isValidRolePassword(*rolePassword))
+        throw data::DatabaseError(QStringLiteral("The configured password of the database role VELDA_USER must be "
+                                                 "made of letters and digits only"));
+    return QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"%1\"").arg(*rolePassword);
+}
+
+TGlobal_Library::TGlobal_Library(QObject* owner) : QObject(owner) {
+    setObjectName(QStringLiteral("Global_Library"));
+    DBXConnection.setDriverId(QStringLiteral("Ora"));
+    DBXConnection.setMapRules(mainConnectionMapRules());
+    DBXConnection.setAfterConnect([this](data::Connection& sender) { DBXConnectionAfterConnect(sender); });
+    FormCreate();
+}
+
+void TGlobal_Library::FormCreate() { SQLconectionThreads.close(); }
+
+void TGlobal_Library::DBXConnectionAfterConnect(data::Connection& Sender) {
+    data::Query query(Sender);
+    query.setSql({roleStatement(readRolePassword())});
+    query.execute();
+    query.setSql({QStringLiteral("BEGIN VELDA.SET_NLS_PARAMETERS; END;")});
+    query.execute();
+    query.setSql({QStringLiteral("BEGIN VELDA.PKG_VELDA.SET_EMPRESA(:empresa); END;")});
+    bool numeric = false;
+    const double company = QLocale().toDouble(Sender.param(QStringLiteral("DEFAULT COMPANY")).value_or(QString()).trimmed(), &numeric);
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(numeric ? company : 0.0);
+    query.execute();
+}
+
+void TGlobal_Library::SetEmpresa(double codigo_empresa) {
+    data::Query query(DBXConnection);
+    query.setSql({QStringLiteral("BEGIN VELDA.PKG_VELDA.SET_EMPRESA(:empresa); END;")});
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
+    query.execute();
+}
+
+}  // namespace r214::session

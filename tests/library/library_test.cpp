@@ -1,0 +1,100 @@
+#include "forms/messages.h"
+#include "library/library.h"
+#include "support/test_database.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace r214;
+using library::Library;
+
+namespace {
+
+constexpr double second = 1.0 / 86400;
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Library::instance().InicializaBiblioteca();
+        previousSink = forms::setMessageSink([this](forms::MessageKind, const QString& text) { messages << text; });
+    }
+    void TearDown() override {
+        forms::setMessageSink(previousSink);
+        Library::instance().LibExit();
+    }
+
+    // Shows a window through the clock check; a modal window is closed as soon as it shows.
+    // Returns whether the window was shown.
+    bool display(double server, double local, bool modal) {
+        Library::instance().setClocks({[=] { return server; }, [=] { return local; }});
+        auto window = std::make_unique<QWidget>();
+        QPointer<QWidget> watched = window.get();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (watched && watched->isVisible()) {
+                shown = true;
+                watched->close();
+            }
+        });
+        Library::instance().ExibeJanelaRelatorio(std::move(window), modal);
+        if (!modal) shown = watched && watched->isVisible();
+        return shown;
+    }
+
+    QStringList messages;
+    forms::MessageSink previousSink;
+};
+
+}  // namespace
+
+TEST_F(LibraryTest, ModalOpeningChecksTheClocksToTheExactBoundary) {
+    const double tenOClock = 46371 + 10.0 / 24;
+    struct Case {
+        const char* name;
+        double local;
+        bool modal;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"three hours later, modal", tenOClock + 0.125, true, true},
+        {"three hours and a second later, modal", tenOClock + 0.125 + second, true, false},
+        {"three hours earlier, modal", tenOClock - 0.125, true, true},
+        {"three hours and a second earlier, modal", tenOClock - 0.125 - second, true, false},
+        {"three hours and a second later, modeless", tenOClock + 0.125 + second, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        EXPECT_EQ(display(tenOClock, c.local, c.modal), c.shown);
+        EXPECT_EQ(messages, c.shown ? QStringList() : QStringList{QString::fromUtf8(library::clockWarning)});
+    }
+}
+
+TEST_F(LibraryTest, ClockBoundaryIsExactOnDayNumbers) {
+    EXPECT_FALSE(library::clocksDiffer(46371.5, 46371.625));
+    EXPECT_TRUE(library::clocksDiffer(46371.5, 46371.625 + second));
+    EXPECT_FALSE(library::clocksDiffer(46371.5, 46371.375));
+    EXPECT_TRUE(library::clocksDiffer(46371.5, 46371.375 - second));
+}
+
+TEST_F(LibraryTest, DBSyncXEConnectsTheSessionAndLibExitReleasesTheModule) {
+    r214::testing::TestDatabase database;
+    database.commit();
+    Library& library = Library::instance();
+    ASSERT_NE(library.Global_Library(), nullptr);
+    const QByteArray connectionData = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=tester\r\nPASSWORD=secret\r\nDEFAULT COMPANY=2")
+                                          .arg(database.folder())
+                                          .toLocal8Bit();
+    library.DBSyncXE(connectionData.constData());
+    data::Connection& connection = library.Global_Library()->DBXConnection;
+    EXPECT_EQ(r214::testing::scalar(connection, QStringLiteral("SELECT VELDA.PKG_VELDA.GET_EMPRESA FROM DUAL")).toInt(), 2);
+    library.SetEmpresa(1);
+    EXPECT_EQ(r214::testing::scalar(connection, QStringLiteral("SELECT VELDA.PKG_VELDA.GET_EMPRESA FROM DUAL")).toInt(), 1);
+
+    library.LibExit();
+    EXPECT_EQ(library.Global_Library(), nullptr);
+    EXPECT_EQ(library.F_PesquisaGlobal7(), nullptr);
+    EXPECT_EQ(library.F_PesquisaGlobal7Report(), nullptr);
+    EXPECT_THROW(library.SetEmpresa(1), std::runtime_error);
+}

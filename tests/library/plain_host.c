@@ -1,0 +1,41 @@
+/* A host that knows nothing of C++ or Qt: it loads the R214 library, calls its functions in the
+ * contract's order and prints what each returned. Usage: plain_host LIBRARY CONNECTION_DATA */
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+
+typedef int32_t (*DBSyncXEFunction)(int32_t, int32_t, const char*);
+typedef int32_t (*SetEmpresaFunction)(double);
+typedef int32_t (*LibExitFunction)(void);
+typedef const char* (*LastErrorFunction)(void);
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        printf("load failed: %s\n", dlerror());
+        return 1;
+    }
+    /* POSIX's way of turning dlsym's object pointer into a function pointer. */
+    DBSyncXEFunction dbSyncXE;
+    SetEmpresaFunction setEmpresa;
+    LibExitFunction libExit;
+    LastErrorFunction lastError;
+    *(void**)&dbSyncXE = dlsym(library, "DBSyncXE");
+    *(void**)&setEmpresa = dlsym(library, "SetEmpresa");
+    *(void**)&libExit = dlsym(library, "LibExit");
+    *(void**)&lastError = dlsym(library, "R214LastError");
+    if (!dbSyncXE || !setEmpresa || !libExit || !lastError) {
+        printf("missing export\n");
+        return 1;
+    }
+    int32_t status = dbSyncXE(0, 0, argv[2]);
+    printf("DBSyncXE %d %s\n", status, lastError());
+    status = setEmpresa(2.0);
+    printf("SetEmpresa %d %s\n", status, lastError());
+    status = libExit();
+    printf("LibExit %d %s\n", status, lastError());
+    dlclose(library);
+    printf("unloaded\n");
+    return 0;
+}

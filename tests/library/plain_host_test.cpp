@@ -1,0 +1,33 @@
+#include "support/test_database.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the plain C host against the real shared library and returns what it printed.
+QString runPlainHost(const QString& connectionData) {
+    QProcess host;
+    host.start(QStringLiteral(R214_PLAIN_HOST), {QStringLiteral(R214_SHARED_LIBRARY), connectionData});
+    host.waitForFinished(60000);
+    return QString::fromLocal8Bit(host.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST(PlainHost, RunsTheWholeCallOrderAgainstTheSharedLibrary) {
+    r214::testing::TestDatabase database;
+    database.commit();
+    const QString output = runPlainHost(
+        QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret\r\nDEFAULT COMPANY=1").arg(database.folder()));
+    EXPECT_EQ(output, QStringLiteral("DBSyncXE 0 \nSetEmpresa 0 \nLibExit 0 \nunloaded\n"));
+}
+
+TEST(PlainHost, SeesAFailedConnectionAsAStatusAndAMessage) {
+    r214::testing::TestDatabase database;
+    database.commit();
+    const QString output =
+        runPlainHost(QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=wrong").arg(database.folder()));
+    EXPECT_TRUE(output.startsWith(QStringLiteral("DBSyncXE 1 ORA-01017: invalid username/password; logon denied\n"))) << output.toStdString();
+    EXPECT_TRUE(output.endsWith(QStringLiteral("LibExit 0 \nunloaded\n"))) << output.toStdString();
+}
