@@ -26,6 +26,13 @@ std::optional<QString> Arguments::value(const QString& option) const {
     return m_values[index];
 }
 
+QStringList Arguments::values(const QString& option) const {
+    QStringList found;
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i] == option) found << m_values[i];
+    return found;
+}
+
 int Arguments::intValue(const QString& option, int fallback) const {
     const auto text = value(option);
     if (!text) return fallback;

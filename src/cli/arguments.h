@@ -19,6 +19,8 @@ public:
     Arguments(const QStringList& words, const QStringList& optionsWithValue, const QStringList& flags = {});
 
     std::optional<QString> value(const QString& option) const;
+    // Every value of an option that may be given several times, in order.
+    QStringList values(const QString& option) const;
     int intValue(const QString& option, int fallback) const;
     bool flag(const QString& name) const { return m_flags.contains(name); }
     const QStringList& positional() const { return m_positional; }

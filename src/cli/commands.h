@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/report_data_sets.h"
+
 #include <QStringList>
 
 namespace r214::cli {
@@ -8,5 +10,16 @@ namespace r214::cli {
 int runDemo(const QStringList& arguments);
 int runDemoDb(const QStringList& arguments);
 int runOpen(const QStringList& arguments);
+int runRows(const QStringList& arguments);
+
+class Arguments;
+
+// What a report run is asked for on the command line: --line, --date, --lot and --dest.
+struct ReportRequest {
+    reports::ReportParameters parameters;
+    QStringList destinations;
+};
+QStringList reportRequestOptions();
+ReportRequest readReportRequest(const Arguments& arguments);
 
 }  // namespace r214::cli

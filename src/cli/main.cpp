@@ -16,7 +16,11 @@ const char* const usage =
     "  demo-db FOLDER [--days N] [--carcasses-per-day M] [--seed S]\n"
     "                            create a demo suite database in a new folder\n"
     "  open --server FOLDER|TNS --user U --password P [--company N] [--modeless]\n"
-    "                            load the R214 library as the host does and open its window\n";
+    "                            load the R214 library as the host does and open its window\n"
+    "  rows --server FOLDER|TNS --user U --password P [--company N] --line ID --date YYYY-MM-DD\n"
+    "       [--lot SEQ] [--dest CODE ...]\n"
+    "                            print the report's carcass rows and seven summaries as\n"
+    "                            tab-separated text\n";
 
 }  // namespace
 
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
         if (command == u"demo") return r214::cli::runDemo(words);
         if (command == u"demo-db") return r214::cli::runDemoDb(words);
         if (command == u"open") return r214::cli::runOpen(words);
+        if (command == u"rows") return r214::cli::runRows(words);
         err << "Unknown command " << command << "\n\n" << usage;
         return 2;
     } catch (const r214::cli::UsageError& error) {

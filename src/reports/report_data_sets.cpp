@@ -1,0 +1,91 @@
+#include "reports/report_data_sets.h"
+
+#include "data/database_error.h"
+#include "reports/report_statements.h"
+
+namespace r214::reports {
+
+ReportDataSets::ReportDataSets(data::Connection& connection)
+    : Q_LinhaProducao(connection),
+      Q_LoteAbate(connection),
+      Q_Relatorio(connection),
+      Q_ResumoEspecie(connection),
+      Q_ResumoQualidade(connection),
+      Q_ResumoEspecieQualidade(connection),
+      Q_ResumoRaca(connection),
+      Q_ResumoIdade(connection),
+      Q_ResumoCamara(connection),
+      Q_ResumoHabilitacao(connection),
+      m_connection(connection) {
+    Q_LinhaProducao.setSql(productionLinesSql());
+    Q_LoteAbate.setSql(slaughterLotsSql());
+    Q_Relatorio.setSql(carcassRowsSql());
+    Q_ResumoEspecie.setSql(summarySql(Summary::Especie));
+    Q_ResumoQualidade.setSql(summarySql(Summary::Qualidade));
+    Q_ResumoEspecieQualidade.setSql(summarySql(Summary::EspecieQualidade));
+    Q_ResumoRaca.setSql(summarySql(Summary::Raca));
+    Q_ResumoIdade.setSql(summarySql(Summary::Idade));
+    Q_ResumoCamara.setSql(summarySql(Summary::Camara));
+    Q_ResumoHabilitacao.setSql(summarySql(Summary::Habilitacao));
+
+    const auto summaryFields = [](const QString& grouping) {
+        return QStringList{grouping, QStringLiteral("QUANTIDADE"), QStringLiteral("PESO")};
+    };
+    m_pipelines = {
+        {QStringLiteral("ppBDEPipeline1"), &DS_Relatorio,
+         {QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("ESPECIE"), QStringLiteral("RACA"), QStringLiteral("QUALIDADE"),
+          QStringLiteral("TIPIFICACAO"), QStringLiteral("IDADE"), QStringLiteral("HORARIO_REGISTRO"), QStringLiteral("TARA"),
+          QStringLiteral("HABILITACAO"), QStringLiteral("DESCRICAO_LINHA_PRODUCAO"), QStringLiteral("PESO_CARCACA"),
+          QStringLiteral("FILTROLOTE"), QStringLiteral("P_DATA_ABATE"), QStringLiteral("USUARIO"), QStringLiteral("SIF")}},
+        {QStringLiteral("ppBDEPipelineResumoEspecie"), &DsResumoEspecie, summaryFields(QStringLiteral("ESPECIE"))},
+        {QStringLiteral("ppBDEPipelineResumoQualidade"), &DsResumoQualidade, summaryFields(QStringLiteral("QUALIDADE"))},
+        {QStringLiteral("ppBDEPipelineResumoEspecieQualidade"), &DsResumoEspecieQualidade,
+         {QStringLiteral("ESPECIE"), QStringLiteral("QUALIDADE"), QStringLiteral("QUANTIDADE"), QStringLiteral("PESO")}},
+        {QStringLiteral("ppBDEPipelineResumoRaca"), &DsResumoRaca, summaryFields(QStringLiteral("RACA"))},
+        {QStringLiteral("ppBDEPipelineResumoIdade"), &DsResumoIdade, summaryFields(QStringLiteral("IDADE"))},
+        {QStringLiteral("ppBDEPipelineResumoCamara"), &DsResumoCamara, summaryFields(QStringLiteral("CAMARA"))},
+        {QStringLiteral("ppBDEPipelineResumoHabilitacao"), &DsResumoHabilitacao, summaryFields(QStringLiteral("HABILITACAO"))},
+    };
+}
+
+const PipelineDefinition& ReportDataSets::pipeline(const QString& name) const {
+    for (const PipelineDefinition& definition : m_pipelines)
+        if (definition.name == name) return definition;
+    throw std::logic_error("no pipeline " + name.toStdString());
+}
+
+std::vector<data::Query*> ReportDataSets::summaryQueries() {
+    return {&Q_ResumoEspecie, &Q_ResumoQualidade, &Q_ResumoEspecieQualidade, &Q_ResumoRaca,
+            &Q_ResumoIdade,   &Q_ResumoCamara,    &Q_ResumoHabilitacao};
+}
+
+std::vector<data::Query*> ReportDataSets::reportQueries() {
+    std::vector<data::Query*> queries{&Q_Relatorio};
+    for (data::Query* summary : summaryQueries()) queries.push_back(summary);
+    return queries;
+}
+
+void bindReportParameters(data::Query& query, const ReportParameters& parameters) {
+    query.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(parameters.idLinhaProducao);
+    query.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(parameters.dataAbate);
+    query.paramByName(QStringLiteral("SEQUENCIA")).setAsFloat(parameters.sequencia);
+    query.paramByName(QStringLiteral("filtrarProcedencia")).setAsInteger(parameters.filtrarProcedencia);
+}
+
+void ReportDataSets::openReportQueries(const ReportParameters& parameters) {
+    for (data::Query* query : reportQueries()) {
+        query->close();
+        bindReportParameters(*query, parameters);
+        query->open();
+    }
+}
+
+bool ReportDataSets::readEmissionDateSwitch(double codigoEmpresa) const {
+    data::Query query(m_connection);
+    query.setSql(companyParameterSql());
+    query.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(codigoEmpresa);
+    query.open();
+    return !query.isEmpty() && query.field(0).asFloat() == 1.0;
+}
+
+}  // namespace r214::reports

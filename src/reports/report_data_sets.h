@@ -1,0 +1,85 @@
+#pragma once
+
+#include "data/query.h"
+
+#include <QDate>
+#include <QStringList>
+#include <vector>
+
+namespace r214::reports {
+
+// Where a report pipeline reads: its data source's name, the query behind it, and its fields.
+struct DataSource {
+    QString name;
+    data::Query* dataSet;
+};
+
+struct PipelineDefinition {
+    QString name;
+    const DataSource* dataSource;
+    QStringList fields;
+};
+
+// The values a run binds to the carcass query and the seven summaries.
+struct ReportParameters {
+    double idLinhaProducao = 0;
+    QDate dataAbate;
+    double sequencia = 0;  // 0: every lot
+    qint16 filtrarProcedencia = 0;
+};
+
+// The R214 window's data sets: the line and lot lists of the parameter form, the carcass query
+// and the seven summaries that feed the report, each with its data source, and the report's
+// pipelines over them. All of them read through the one shared connection and none writes.
+class ReportDataSets {
+public:
+    explicit ReportDataSets(data::Connection& connection);
+    ReportDataSets(const ReportDataSets&) = delete;
+    ReportDataSets& operator=(const ReportDataSets&) = delete;
+
+    data::Query Q_LinhaProducao;
+    data::Query Q_LoteAbate;
+    data::Query Q_Relatorio;
+    data::Query Q_ResumoEspecie;
+    data::Query Q_ResumoQualidade;
+    data::Query Q_ResumoEspecieQualidade;
+    data::Query Q_ResumoRaca;
+    data::Query Q_ResumoIdade;
+    data::Query Q_ResumoCamara;
+    data::Query Q_ResumoHabilitacao;
+
+    const DataSource ds_LinhaProducao{QStringLiteral("ds_LinhaProducao"), &Q_LinhaProducao};
+    const DataSource DS_LoteAbate{QStringLiteral("DS_LoteAbate"), &Q_LoteAbate};
+    const DataSource DS_Relatorio{QStringLiteral("DS_Relatorio"), &Q_Relatorio};
+    const DataSource DsResumoEspecie{QStringLiteral("DsResumoEspecie"), &Q_ResumoEspecie};
+    const DataSource DsResumoQualidade{QStringLiteral("DsResumoQualidade"), &Q_ResumoQualidade};
+    const DataSource DsResumoEspecieQualidade{QStringLiteral("DsResumoEspecieQualidade"), &Q_ResumoEspecieQualidade};
+    const DataSource DsResumoRaca{QStringLiteral("DsResumoRaca"), &Q_ResumoRaca};
+    const DataSource DsResumoIdade{QStringLiteral("DsResumoIdade"), &Q_ResumoIdade};
+    const DataSource DsResumoCamara{QStringLiteral("DsResumoCamara"), &Q_ResumoCamara};
+    const DataSource DsResumoHabilitacao{QStringLiteral("DsResumoHabilitacao"), &Q_ResumoHabilitacao};
+
+    // ppBDEPipeline1 and the seven summary pipelines, in the order of the report.
+    const std::vector<PipelineDefinition>& pipelines() const { return m_pipelines; }
+    const PipelineDefinition& pipeline(const QString& name) const;
+
+    // The carcass query, then the summaries in the order a run opens them.
+    std::vector<data::Query*> reportQueries();
+    std::vector<data::Query*> summaryQueries();
+
+    // Closes, binds and opens the carcass query and then each summary, with the same values.
+    void openReportQueries(const ReportParameters& parameters);
+
+    // The company parameter query, made for one read and released whatever happens: true
+    // exactly when the company's DATA_EMISSAO_RELATORIO reads as 1.
+    bool readEmissionDateSwitch(double codigoEmpresa) const;
+
+private:
+    data::Connection& m_connection;
+    std::vector<PipelineDefinition> m_pipelines;
+};
+
+// Binds the four parameters of the carcass query and of each summary.
+void bindReportParameters(data::Query& query, const ReportParameters& parameters);
+
+}  // namespace r214::reports
