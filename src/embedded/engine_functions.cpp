@@ -55,6 +55,24 @@ QString numberText(double value) {
     return QString::number(value, 'g', 15);
 }
 
+// Dates are stored as "yyyy-MM-dd HH:mm:ss" (or the date alone); read by position and without
+// a time zone, since Qt's pattern parser and local-time conversion cost more than the rest of a
+// report query's row.
+std::pair<QDate, QTime> parseStoredDate(const QString& text) {
+    const auto number = [&](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) {
+            if (!text[i].isDigit()) return -1;
+            value = value * 10 + text[i].digitValue();
+        }
+        return value;
+    };
+    if (text.size() != 10 && text.size() != 19) return {};
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time = text.size() == 19 ? QTime(number(11, 2), number(14, 2), number(17, 2)) : QTime(0, 0);
+    return {date, time};
+}
+
 void toChar(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_value* value = argv[0];
     if (sqlite3_value_type(value) == SQLITE_NULL) return sqlite3_result_null(context);
@@ -63,10 +81,10 @@ void toChar(sqlite3_context* context, int argc, sqlite3_value** argv) {
             return resultText(context, numberText(sqlite3_value_double(value)));
         return resultText(context, textOf(value));
     }
-    const QDateTime moment = QDateTime::fromString(textOf(value), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!moment.isValid()) return resultError(context, QStringLiteral("ORA-01722: invalid number"));
+    const auto [date, time] = parseStoredDate(textOf(value));
+    if (!date.isValid() || !time.isValid()) return resultError(context, QStringLiteral("ORA-01722: invalid number"));
     try {
-        resultText(context, formatOracleDate(moment, textOf(argv[1])));
+        resultText(context, formatOracleDate(date, time, textOf(argv[1])));
     } catch (const std::exception& error) {
         resultError(context, QString::fromUtf8(error.what()));
     }

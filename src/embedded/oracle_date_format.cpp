@@ -6,51 +6,61 @@ namespace r214::embedded {
 
 namespace {
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+void appendDigits(QString& out, int value, int digits) {
+    for (int divisor = digits == 4 ? 1000 : 10; divisor > 0; divisor /= 10) out += QChar(u'0' + value / divisor % 10);
+}
+
+[[noreturn]] void unknownFormat() { throw data::DatabaseError(QStringLiteral("ORA-01821: date format not recognized")); }
 
 }  // namespace
 
-QString formatOracleDate(const QDateTime& moment, const QString& format) {
-    const QDate date = moment.date();
-    const QTime time = moment.time();
+// Called once per row of a report query, so it formats in place without building strings for
+// elements the format does not use.
+QString formatOracleDate(QDate date, QTime time, const QString& format) {
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    // Longer elements first, so HH24 is not read as HH followed by 24.
-    const std::pair<QStringView, QString> elements[] = {
-        {u"YYYY", QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'))},
-        {u"HH24", twoDigits(time.hour())},
-        {u"HH12", twoDigits(hour12)},
-        {u"YY", twoDigits(date.year() % 100)},
-        {u"MM", twoDigits(date.month())},
-        {u"DD", twoDigits(date.day())},
-        {u"HH", twoDigits(hour12)},
-        {u"MI", twoDigits(time.minute())},
-        {u"SS", twoDigits(time.second())},
-    };
     QString out;
+    out.reserve(format.size());
     for (int i = 0; i < format.size();) {
         const QStringView rest = QStringView(format).mid(i);
-        if (!rest[0].isLetterOrNumber()) {
-            if (rest[0] == u'"') {
-                const int close = int(rest.indexOf(u'"', 1));
-                if (close < 0) throw data::DatabaseError(QStringLiteral("ORA-01821: date format not recognized"));
-                out += rest.mid(1, close - 1);
-                i += close + 1;
-                continue;
-            }
+        const auto element = [&](QStringView name) { return rest.startsWith(name, Qt::CaseInsensitive); };
+        if (rest[0] == u'"') {
+            const int close = int(rest.indexOf(u'"', 1));
+            if (close < 0) unknownFormat();
+            out += rest.mid(1, close - 1);
+            i += close + 1;
+        } else if (!rest[0].isLetterOrNumber()) {
             out += rest[0];
             ++i;
-            continue;
+        } else if (element(u"YYYY")) {  // longer elements first: HH24 is not HH followed by 24
+            appendDigits(out, date.year(), 4);
+            i += 4;
+        } else if (element(u"HH24")) {
+            appendDigits(out, time.hour(), 2);
+            i += 4;
+        } else if (element(u"HH12")) {
+            appendDigits(out, hour12, 2);
+            i += 4;
+        } else if (element(u"YY")) {
+            appendDigits(out, date.year() % 100, 2);
+            i += 2;
+        } else if (element(u"MM")) {
+            appendDigits(out, date.month(), 2);
+            i += 2;
+        } else if (element(u"DD")) {
+            appendDigits(out, date.day(), 2);
+            i += 2;
+        } else if (element(u"HH")) {
+            appendDigits(out, hour12, 2);
+            i += 2;
+        } else if (element(u"MI")) {
+            appendDigits(out, time.minute(), 2);
+            i += 2;
+        } else if (element(u"SS")) {
+            appendDigits(out, time.second(), 2);
+            i += 2;
+        } else {
+            unknownFormat();
         }
-        bool matched = false;
-        for (const auto& [element, text] : elements) {
-            if (rest.startsWith(element, Qt::CaseInsensitive)) {
-                out += text;
-                i += int(element.size());
-                matched = true;
-                break;
-            }
-        }
-        if (!matched) throw data::DatabaseError(QStringLiteral("ORA-01821: date format not recognized"));
     }
     return out;
 }

@@ -123,7 +123,11 @@ QStringList summarySql(Summary summary) {
     QStringList inner = carcassColumns(summary);
     if (summary == Summary::Camara) inner << QStringLiteral("       C.DESCRICAO CAMARA,");
     inner << QString::fromUtf8(carcassWeight);
-    inner += carcassSources(summary == Summary::Camara);
+    // The inner rows keep the listing's order. Besides, the embedded engine then plans the inner
+    // level as it plans the listing instead of merging it into the grouping, where it would
+    // start from the small description tables and read the day's registrations once for each
+    // of their combinations.
+    inner += carcassSources(summary == Summary::Camara) + QStringList{QStringLiteral(" ORDER BY R.DATA_ABATE, R.SEQUENCIA_ABATE")};
     for (QString& line : inner) line.prepend(QStringLiteral("        "));
     return QStringList{QStringLiteral("SELECT %1, COUNT(*) QUANTIDADE, SUM(PESO_CARCACA) PESO").arg(groupingColumns(summary)),
                        QStringLiteral("  FROM (")}

@@ -1,4 +1,5 @@
--- Companies.
+-- Companies. A rowid table: the logo, stored last, stays on overflow pages that a lookup of
+-- the other columns never reads.
 CREATE TABLE VELDA_FIS.EMPRESA (
     CODIGO_EMPRESA NUMBER(4) NOT NULL PRIMARY KEY,
     RAZAO_SOCIAL VARCHAR2(60),
@@ -6,4 +7,4 @@ CREATE TABLE VELDA_FIS.EMPRESA (
     CIDADE VARCHAR2(40),
     UF VARCHAR2(2),
     LOGOTIPO BLOB
-) WITHOUT ROWID;
+);
