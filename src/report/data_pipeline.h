@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariant>
+
+namespace r214::data {
+class Query;
+}
+
+namespace r214::report {
+
+// A cursor over the rows a report prints. After the last row it keeps answering with the last
+// row's values, so a page header or summary printed past the end still reads the run's data.
+class DataPipeline {
+public:
+    virtual ~DataPipeline() = default;
+    virtual void first() = 0;
+    virtual void next() = 0;
+    virtual bool eof() const = 0;
+    virtual int recordCount() const = 0;
+    virtual QVariant value(const QString& field) const = 0;
+};
+
+// A pipeline over an open query of the data-access layer, with the field names it offers.
+class QueryPipeline : public DataPipeline {
+public:
+    QueryPipeline(QString name, data::Query& query, QStringList fields);
+
+    const QString& name() const { return m_name; }
+    const QStringList& fields() const { return m_fields; }
+
+    void first() override;
+    void next() override;
+    bool eof() const override;
+    int recordCount() const override;
+    QVariant value(const QString& field) const override;
+
+private:
+    QString m_name;
+    data::Query& m_query;
+    QStringList m_fields;
+};
+
+}  // namespace r214::report

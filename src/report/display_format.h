@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+
+namespace r214::report {
+
+// Formats a value with a template's display format, using the given locale's separators:
+// numbers with "#,##0.00"-style masks (grouping when the mask has ",", as many decimals as it
+// has after "."), dates and times with "dd/mm/yyyy hh:mm"-style masks (m after h is minutes).
+// Without a format, numbers and dates take the locale's plain forms.
+QString formatValue(const QVariant& value, const QString& format, const QLocale& locale = QLocale());
+
+QString formatNumber(double value, const QString& format, const QLocale& locale = QLocale());
+QString formatDateTime(const QDateTime& value, const QString& format);
+
+}  // namespace r214::report

@@ -1,0 +1,74 @@
+#include "report/fonts.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <cmath>
+#include <set>
+
+namespace r214::report {
+
+namespace {
+
+constexpr double micrometresPerPoint = 25400.0 / 72.0;
+constexpr double measuringDpi = 1200.0;
+
+struct Substitute {
+    const char* templateFamily;
+    const char* installed;
+    const char* package;
+};
+
+const Substitute substitutes[] = {
+    {"Arial", "Liberation Sans", "fonts-liberation"},
+    {"MS Sans Serif", "Liberation Sans", "fonts-liberation"},
+    {"Verdana", "DejaVu Sans", "fonts-dejavu-core"},
+};
+
+void reportMissingOnce(const QString& family, const char* package) {
+    static std::set<QString> reported;
+    if (!reported.insert(family).second) return;
+    qWarning("R214: the font \"%s\" is not installed; pages will use another font. Install the package %s.",
+             qPrintable(family), package);
+}
+
+QFont baseFont(const FontSpec& spec) {
+    QFont font(installedFamily(spec.family));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+}  // namespace
+
+QString installedFamily(const QString& family) {
+    for (const Substitute& substitute : substitutes) {
+        if (family.compare(QLatin1String(substitute.templateFamily), Qt::CaseInsensitive) != 0) continue;
+        const QString installed = QLatin1String(substitute.installed);
+        if (!QFontDatabase::hasFamily(installed)) reportMissingOnce(installed, substitute.package);
+        return installed;
+    }
+    return family;
+}
+
+QFont drawingFont(const FontSpec& spec) {
+    QFont font = baseFont(spec);
+    font.setPixelSize(int(std::lround(spec.pointSize * micrometresPerPoint)));
+    return font;
+}
+
+int textWidth(const FontSpec& spec, const QString& text) {
+    static QHash<QString, QFontMetricsF> metricsByFont;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(spec.family).arg(spec.pointSize).arg(spec.bold).arg(spec.italic);
+    auto metrics = metricsByFont.find(key);
+    if (metrics == metricsByFont.end()) {
+        QFont font = baseFont(spec);
+        font.setPixelSize(int(std::lround(spec.pointSize * measuringDpi / 72.0)));
+        metrics = metricsByFont.insert(key, QFontMetricsF(font));
+    }
+    return int(std::ceil(metrics->horizontalAdvance(text) * 25400.0 / measuringDpi));
+}
+
+}  // namespace r214::report

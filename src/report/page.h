@@ -1,0 +1,56 @@
+#pragma once
+
+#include "report/report_model.h"
+
+#include <QImage>
+#include <QLine>
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace r214::report {
+
+// The fonts of a generated report, shared by its pages; a text refers to one by index.
+using FontTable = std::vector<FontSpec>;
+
+struct TextItem {
+    QRect box;  // micrometres, from the paper's top left corner
+    int font;
+    int alignment;
+    QString text;
+};
+
+struct LineItem {
+    QLine line;
+    float weightPoints;
+    QRgb colour;
+};
+
+struct RectItem {
+    QRect box;
+    std::optional<QColor> fill;
+    std::optional<QColor> outline;
+};
+
+struct ImageItem {
+    QRect box;
+    QImage picture;
+};
+
+// One laid-out page as a device-independent draw list. Devices draw the rectangles first, then
+// the pictures, the rules and the texts, each in the order they were laid out.
+struct Page {
+    int number = 0;
+    QSize paper;  // micrometres
+    std::shared_ptr<const FontTable> fonts;
+    std::vector<RectItem> rects;
+    std::vector<ImageItem> images;
+    std::vector<LineItem> lines;
+    std::vector<TextItem> texts;
+
+    // Every text of the page, in layout order (what a reader would find on it).
+    QStringList textContent() const;
+};
+
+}  // namespace r214::report

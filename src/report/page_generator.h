@@ -1,0 +1,56 @@
+#pragma once
+
+#include "report/page.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <functional>
+
+namespace r214::report {
+
+// Lays a report out into pages, one page per call, so the first page is ready before the rest
+// is made. Generation fires the report's before-print event when it starts and each band's
+// before-print event before that band is laid out.
+class PageGenerator {
+public:
+    explicit PageGenerator(Report& report, QDateTime printTime = QDateTime::currentDateTime());
+
+    // Lays out the next page; false once every page has been produced.
+    bool next(Page& page);
+    bool finished() const { return m_phase == Phase::Done; }
+
+private:
+    enum class Phase { NotStarted, Body, Summary, Done };
+    using Values = std::function<QVariant(const QString& field)>;
+
+    struct Placement {
+        Page& page;
+        int x;
+        int y;
+        const Values& values;
+        const QHash<QString, double>& sums;
+    };
+
+    void start();
+    int bandHeight(const Band& band) const;
+    int layoutBand(Band& band, const Placement& at);
+    void layoutElement(Element& element, const Placement& at);
+    void layoutSubReport(const SubReport& sub, const Placement& at);
+    void addText(const Placement& at, const Box& box, const FontSpec& font, Qt::Alignment alignment,
+                 const QString& text, bool autoSize);
+    int fontIndex(const FontSpec& font);
+
+    Report& m_report;
+    QDateTime m_printTime;
+    Phase m_phase = Phase::NotStarted;
+    int m_pageNumber = 0;
+    std::shared_ptr<FontTable> m_fonts = std::make_shared<FontTable>();
+    QHash<QString, int> m_fontIndexes;
+    QStringList m_summedFields;
+    QHash<QString, double> m_runningSums;
+};
+
+// Every page of a report, laid out at once; for tests and small reports.
+std::vector<Page> generateAllPages(Report& report, QDateTime printTime = QDateTime::currentDateTime());
+
+}  // namespace r214::report

@@ -1,0 +1,183 @@
+#include "report/page_viewer.h"
+
+#include "report/devices.h"
+#include "report/page_painter.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace r214::report {
+
+namespace {
+
+constexpr double screenPixelsPerMicrometre = 96.0 / 25400.0;
+constexpr int pagesPerStep = 5;
+
+}  // namespace
+
+PageViewer::PageViewer(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(16);
+    horizontalScrollBar()->setSingleStep(16);
+    m_generationTimer.setInterval(0);
+    connect(&m_generationTimer, &QTimer::timeout, this, &PageViewer::generateInBackground);
+}
+
+PageViewer::~PageViewer() = default;
+
+void PageViewer::setReport(Report* report) {
+    m_generationTimer.stop();
+    m_report = report;
+    m_document.reset();
+    m_rendered.clear();
+    m_pageNumber = 0;
+    viewport()->update();
+}
+
+void PageViewer::printToDevices() {
+    m_generationTimer.stop();
+    m_rendered.clear();
+    m_document.reset();
+    m_pageNumber = 0;
+    if (!m_report) return;
+    auto document = std::make_unique<ReportDocument>(*m_report);
+    document->ensurePage(1);
+    m_document = std::move(document);
+    emit pagesGenerated(m_document->generatedCount());
+    if (!m_document->complete()) m_generationTimer.start();
+    showPage(1);
+}
+
+void PageViewer::generateInBackground() {
+    try {
+        if (!m_document || !m_document->generateMore(pagesPerStep)) m_generationTimer.stop();
+    } catch (const std::exception& error) {
+        m_generationTimer.stop();
+        m_status = QString::fromUtf8(error.what());
+        emit statusChanged(m_status);
+        emit generationFailed(m_status);
+        return;
+    }
+    if (m_document) emit pagesGenerated(m_document->generatedCount());
+    updateStatus();
+}
+
+int PageViewer::pageCount() const { return m_document && m_document->complete() ? m_document->generatedCount() : 0; }
+
+void PageViewer::updateStatus() {
+    QString status;
+    if (!m_document)
+        status = QString();
+    else if (m_document->complete())
+        status = QStringLiteral("Página %1 de %2").arg(m_pageNumber).arg(m_document->generatedCount());
+    else
+        status = QStringLiteral("Página %1 - gerando página %2...").arg(m_pageNumber).arg(m_document->generatedCount() + 1);
+    if (status == m_status) return;
+    m_status = status;
+    emit statusChanged(m_status);
+}
+
+void PageViewer::showPage(int number) {
+    if (!m_document || !m_document->ensurePage(number)) return;
+    const bool changed = number != m_pageNumber;
+    m_pageNumber = number;
+    updateScrollBars();
+    viewport()->update();
+    updateStatus();
+    if (changed) emit pageChanged(number);
+}
+
+void PageViewer::firstPage() { showPage(1); }
+void PageViewer::priorPage() { showPage(m_pageNumber - 1); }
+void PageViewer::nextPage() { showPage(m_pageNumber + 1); }
+void PageViewer::gotoPage(int number) { showPage(number); }
+
+void PageViewer::lastPage() {
+    if (!m_document) return;
+    while (m_document->generateMore(100)) {
+    }
+    m_generationTimer.stop();
+    emit pagesGenerated(m_document->generatedCount());
+    showPage(m_document->generatedCount());
+}
+
+void PageViewer::print() {
+    if (m_report) printReportWithDialog(*m_report, window());
+}
+
+void PageViewer::setZoomSetting(ZoomSetting setting) {
+    m_zoomSetting = setting;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PageViewer::setZoomPercentage(int percentage) {
+    m_zoomSetting = ZoomSetting::Percentage;
+    m_zoomPercentage = std::max(1, percentage);
+    updateScrollBars();
+    viewport()->update();
+}
+
+double PageViewer::scale() const {
+    const QSize paper = m_report ? QSize(m_report->page.paperWidth, m_report->page.paperHeight) : QSize(1, 1);
+    const double widthFit = double(std::max(1, viewport()->width() - 2 * deadSpace)) / paper.width();
+    switch (m_zoomSetting) {
+    case ZoomSetting::PageWidth: return widthFit;
+    case ZoomSetting::WholePage:
+        return std::min(widthFit, double(std::max(1, viewport()->height() - 2 * deadSpace)) / paper.height());
+    case ZoomSetting::Percentage: return screenPixelsPerMicrometre * m_zoomPercentage / 100.0;
+    }
+    return widthFit;
+}
+
+int PageViewer::visibleHeight() const { return viewport()->height(); }
+
+void PageViewer::updateScrollBars() {
+    if (!m_report) return;
+    const double s = scale();
+    const int width = int(m_report->page.paperWidth * s) + 2 * deadSpace;
+    const int height = int(m_report->page.paperHeight * s) + 2 * deadSpace;
+    horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+}
+
+void PageViewer::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+const QImage& PageViewer::renderedPage(int number) {
+    const double s = scale();
+    const QString key = QStringLiteral("%1@%2").arg(number).arg(s, 0, 'g', 10);
+    if (QImage* cached = m_rendered.object(key)) return *cached;
+    const Page& page = m_document->page(number);
+    const qreal ratio = devicePixelRatioF();
+    auto* image = new QImage(QSize(int(page.paper.width() * s * ratio), int(page.paper.height() * s * ratio)),
+                             QImage::Format_RGB32);
+    image->setDevicePixelRatio(ratio);
+    QPainter painter(image);
+    paintPage(page, painter, QRectF(0, 0, page.paper.width() * s, page.paper.height() * s));
+    painter.end();
+    m_rendered.insert(key, image);
+    return *m_rendered.object(key);
+}
+
+void PageViewer::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    if (!m_document || m_pageNumber < 1 || m_pageNumber > m_document->generatedCount()) return;
+    const QImage& image = renderedPage(m_pageNumber);
+    const QSizeF size = image.deviceIndependentSize();
+    const int left = size.width() + 2 * deadSpace <= viewport()->width()
+                         ? int((viewport()->width() - size.width()) / 2)
+                         : deadSpace - horizontalScrollBar()->value();
+    const int top = deadSpace - verticalScrollBar()->value();
+    painter.drawImage(QPointF(left, top), image);
+}
+
+}  // namespace r214::report

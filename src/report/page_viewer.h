@@ -1,0 +1,82 @@
+#pragma once
+
+#include "report/report_document.h"
+
+#include <QAbstractScrollArea>
+#include <QCache>
+#include <QImage>
+#include <QTimer>
+#include <memory>
+
+namespace r214::report {
+
+// Shows the pages of a report one at a time at a zoom, on a grey ground with dead space around
+// the page. Producing the report lays out the first page at once and the rest a few pages at a
+// time from the event loop, so the first page shows before the last is made.
+class PageViewer : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class ZoomSetting { PageWidth, WholePage, Percentage };
+
+    explicit PageViewer(QWidget* parent = nullptr);
+    ~PageViewer() override;
+
+    void setReport(Report* report);
+    Report* report() const { return m_report; }
+
+    // Produces the report's pages for this viewer and shows the first; a failure leaves the
+    // viewer empty and reaches the caller.
+    void printToDevices();
+
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    // Pages out of range are ignored.
+    void gotoPage(int number);
+    // The print dialog, then the printer; the report is generated anew for it.
+    void print();
+
+    int absolutePageNo() const { return m_pageNumber; }
+    int pageCount() const;  // 0 while pages are still being made
+    const QString& status() const { return m_status; }
+    const ReportDocument* document() const { return m_document.get(); }
+
+    ZoomSetting zoomSetting() const { return m_zoomSetting; }
+    void setZoomSetting(ZoomSetting setting);
+    int zoomPercentage() const { return m_zoomPercentage; }
+    void setZoomPercentage(int percentage);
+    // Screen pixels per micrometre at the current zoom.
+    double scale() const;
+
+    int visibleHeight() const;
+    static constexpr int deadSpace = 30;
+
+signals:
+    void pageChanged(int pageNumber);
+    void statusChanged(const QString& status);
+    void pagesGenerated(int count);
+    void generationFailed(const QString& message);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showPage(int number);
+    void generateInBackground();
+    void updateStatus();
+    void updateScrollBars();
+    const QImage& renderedPage(int number);
+
+    Report* m_report = nullptr;
+    std::unique_ptr<ReportDocument> m_document;
+    int m_pageNumber = 0;
+    QString m_status;
+    ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
+    int m_zoomPercentage = 100;
+    QTimer m_generationTimer;
+    QCache<QString, QImage> m_rendered{6};
+};
+
+}  // namespace r214::report

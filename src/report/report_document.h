@@ -1,0 +1,28 @@
+#pragma once
+
+#include "report/page_generator.h"
+
+#include <deque>
+#include <memory>
+
+namespace r214::report {
+
+// The pages of one generation of a report, laid out as they are asked for and kept for viewing.
+class ReportDocument {
+public:
+    explicit ReportDocument(Report& report);
+
+    // Lays out pages up to the given one (1-based); false when the report has fewer pages.
+    bool ensurePage(int number);
+    // Lays out up to count more pages; false once the report is complete.
+    bool generateMore(int count);
+    const Page& page(int number) const { return m_pages.at(size_t(number - 1)); }
+    int generatedCount() const { return int(m_pages.size()); }
+    bool complete() const { return m_generator.finished(); }
+
+private:
+    PageGenerator m_generator;
+    std::deque<Page> m_pages;
+};
+
+}  // namespace r214::report

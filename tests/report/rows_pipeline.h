@@ -1,0 +1,36 @@
+#pragma once
+
+#include "report/data_pipeline.h"
+
+#include <QVariantMap>
+#include <vector>
+
+namespace r214::testing {
+
+// A pipeline over rows held in memory; it counts the rows it has been moved over.
+class RowsPipeline : public report::DataPipeline {
+public:
+    explicit RowsPipeline(std::vector<QVariantMap> rows = {}) : m_rows(std::move(rows)) {}
+
+    void first() override { m_current = 0; }
+    void next() override {
+        if (m_current < int(m_rows.size())) {
+            ++m_current;
+            ++m_moves;
+        }
+    }
+    bool eof() const override { return m_current >= int(m_rows.size()); }
+    int recordCount() const override { return int(m_rows.size()); }
+    QVariant value(const QString& field) const override {
+        if (m_rows.empty()) return {};
+        return m_rows[size_t(std::min(m_current, int(m_rows.size()) - 1))].value(field);
+    }
+    int moves() const { return m_moves; }
+
+private:
+    std::vector<QVariantMap> m_rows;
+    int m_current = 0;
+    int m_moves = 0;
+};
+
+}  // namespace r214::testing
