@@ -40,16 +40,11 @@ PageGenerator::PageGenerator(Report& report, QDateTime printTime)
     : m_report(report), m_printTime(std::move(printTime)) {}
 
 int PageGenerator::fontIndex(const FontSpec& font) {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(font.family)
-                            .arg(font.pointSize)
-                            .arg(font.bold)
-                            .arg(font.italic)
-                            .arg(font.colour.rgba());
-    const auto found = m_fontIndexes.constFind(key);
-    if (found != m_fontIndexes.constEnd()) return *found;
+    // A report uses a handful of fonts: a scan beats building a key for every text.
+    for (size_t i = 0; i < m_fonts->size(); ++i)
+        if ((*m_fonts)[i] == font) return int(i);
     m_fonts->push_back(font);
-    return m_fontIndexes[key] = int(m_fonts->size() - 1);
+    return int(m_fonts->size() - 1);
 }
 
 void PageGenerator::start() {

@@ -45,7 +45,6 @@ private:
     Phase m_phase = Phase::NotStarted;
     int m_pageNumber = 0;
     std::shared_ptr<FontTable> m_fonts = std::make_shared<FontTable>();
-    QHash<QString, int> m_fontIndexes;
     QStringList m_summedFields;
     QHash<QString, double> m_runningSums;
 };

@@ -31,6 +31,8 @@ struct FontSpec {
     bool bold = false;
     bool italic = false;
     QColor colour = Qt::black;
+
+    bool operator==(const FontSpec&) const = default;
 };
 
 struct Label {

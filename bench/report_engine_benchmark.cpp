@@ -1,0 +1,186 @@
+// A synthetic listing shaped like the carcass report (nine text cells and ten rules a row, about
+// 43 rows a page, header and footer) at 10,000 and 100,000 rows. For each size, in one run:
+// the time to the first page's draw list, the time to write the whole PDF through the engine,
+// the time to draw the very same content straight with QPainter on QPdfWriter, and the peak
+// memory so far.
+//
+//   build/report_engine_benchmark [OUTPUT_FOLDER]
+
+#include "report/data_pipeline.h"
+#include "report/devices.h"
+#include "report/display_format.h"
+#include "report/fonts.h"
+#include "report/page_generator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+using namespace r214::report;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int mm = 1000;
+const int columnLefts[] = {1323, 12963, 55562, 96576, 138381, 179920, 220935, 234431, 260351};
+const int columnWidths[] = {8996, 39443, 38648, 38640, 38109, 37854, 11090, 21160, 22487};
+const int ruleXs[] = {0, 12171, 54507, 95784, 137057, 178337, 219610, 233366, 258764, 284163};
+const char* const fields[] = {"SEQ", "ESPECIE", "RACA", "QUALIDADE", "TIPIFICACAO", "IDADE", "HORA", "HAB", "PESO"};
+
+QVariant cell(int row, int column) {
+    switch (column) {
+    case 0: return row + 1;
+    case 1: return row % 5 ? QStringLiteral("Bovino") : QStringLiteral("Bubalino");
+    case 2: return QStringLiteral("Raça %1").arg(row % 9);
+    case 3: return QStringLiteral("Qualidade %1").arg(row % 4);
+    case 4: return QStringLiteral("Tipificação %1").arg(row % 5);
+    case 5: return QStringLiteral("%1 Dentes").arg(2 * (row % 4));
+    case 6: return QStringLiteral("%1:%2:00").arg(6 + row / 3600 % 12, 2, 10, QLatin1Char('0')).arg(row / 60 % 60, 2, 10, QLatin1Char('0'));
+    case 7: return row % 3 ? QStringLiteral("UE") : QStringLiteral("CHN");
+    default: return 200.0 + row % 97 * 1.25;
+    }
+}
+
+// Rows made on the fly, so the data costs no memory.
+class SyntheticPipeline : public DataPipeline {
+public:
+    explicit SyntheticPipeline(int rows) : m_rows(rows) {}
+    void first() override { m_current = 0; }
+    void next() override { ++m_current; }
+    bool eof() const override { return m_current >= m_rows; }
+    int recordCount() const override { return m_rows; }
+    QVariant value(const QString& field) const override {
+        for (int column = 0; column < 9; ++column)
+            if (field == QLatin1String(fields[column])) return cell(std::min(m_current, m_rows - 1), column);
+        return {};
+    }
+
+private:
+    int m_rows;
+    int m_current = 0;
+};
+
+void buildListing(Report& report) {
+    const FontSpec small{.pointSize = 7};
+    report.header.height = 41275;
+    report.header.add(Label{.name = "title", .caption = "Caracteríticas do Abate", .box = {225690, 11906, 57150, 5821},
+                            .font = {.pointSize = 14, .bold = true}, .alignment = Qt::AlignRight});
+    report.header.add(Shape{.name = "strip", .box = {0, 36248, 284163, 5026}, .fill = QColor(0xF0, 0xF0, 0xF0)});
+    report.detail.height = 3175;
+    for (int column = 0; column < 9; ++column)
+        report.detail.add(DataField{.name = fields[column], .field = fields[column],
+                                    .box = {columnLefts[column], 265, columnWidths[column], 2910}, .font = small,
+                                    .alignment = column == 8 || column == 0 ? Qt::AlignRight : Qt::AlignLeft,
+                                    .displayFormat = column == 8 ? "#,##0.00" : ""});
+    for (int x : ruleXs) report.detail.add(Line{.name = "rule", .box = {x, 0, 0, 3175}, .edge = LineEdge::Left});
+    report.footer.height = 6879;
+    report.footer.add(Line{.name = "footerRule", .box = {0, 0, 284163, 1058}});
+    report.footer.add(SystemValue{.name = "page", .box = {273580, 265, 8202, 4233}, .alignment = Qt::AlignRight});
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long peakMemoryKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// The same pages drawn without the engine: positions computed in the loop, texts formatted and
+// drawn at once.
+int drawStraight(int rows, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+    QPainter painter(&writer);
+    const PageSetup setup;
+    const double scale = writer.width() / double(setup.paperWidth);
+    const QFont cellFont = drawingFont({.pointSize = 7});
+    const QFont titleFont = drawingFont({.pointSize = 14, .bold = true});
+    const QLocale locale;
+    const double pointWidth = 25400.0 / 72 * 0.75;
+    int pages = 0;
+    int row = 0;
+    while (row < rows || pages == 0) {
+        if (pages++ > 0) writer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRect(0, 0, setup.paperWidth, setup.paperHeight), Qt::white);
+        const int left = setup.marginLeft;
+        int y = setup.marginTop;
+        painter.fillRect(QRect(left, y + 36248, 284163, 5026), QColor(0xF0, 0xF0, 0xF0));
+        painter.setFont(titleFont);
+        painter.drawText(QRect(left + 225690, y + 11906, 57150, 5821), Qt::AlignRight | Qt::TextSingleLine,
+                         QStringLiteral("Caracteríticas do Abate"));
+        y += 41275;
+        const int footerTop = setup.paperHeight - setup.marginBottom - 6879;
+        painter.setPen(QPen(Qt::black, pointWidth, Qt::SolidLine, Qt::FlatCap));
+        for (; row < rows && y + 3175 <= footerTop; ++row, y += 3175)
+            for (int x : ruleXs) painter.drawLine(left + x, y, left + x, y + 3175);
+        painter.setFont(cellFont);
+        int textY = setup.marginTop + 41275;
+        for (int r = row - (y - setup.marginTop - 41275) / 3175; r < row; ++r, textY += 3175)
+            for (int column = 0; column < 9; ++column) {
+                const QVariant value = cell(r, column);
+                const QString text = column == 8 ? formatNumber(value.toDouble(), QStringLiteral("#,##0.00"), locale)
+                                                 : value.toString();
+                painter.drawText(QRect(left + columnLefts[column], textY + 265, columnWidths[column], 2910),
+                                 (column == 8 || column == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, text);
+            }
+        painter.drawLine(left, footerTop, left + 284163, footerTop);
+        painter.drawText(QRect(left + 273580, footerTop + 265, 8202, 4233), Qt::AlignRight | Qt::TextSingleLine,
+                         QString::number(pages));
+        painter.restore();
+    }
+    return pages;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication application(argc, argv);
+    QTemporaryDir temporary;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    for (int rows : {10000, 100000}) {
+        SyntheticPipeline pipeline(rows);
+        Report report;
+        report.pipeline = &pipeline;
+        buildListing(report);
+
+        auto start = Clock::now();
+        {
+            PageGenerator generator(report);
+            Page page;
+            generator.next(page);
+        }
+        const double firstPage = millisecondsSince(start);
+
+        start = Clock::now();
+        const int pages = writePdf(report, QDir(folder).filePath(QStringLiteral("engine-%1.pdf").arg(rows)));
+        const double engine = millisecondsSince(start);
+        const long peak = peakMemoryKilobytes();
+
+        start = Clock::now();
+        const int straightPages = drawStraight(rows, QDir(folder).filePath(QStringLiteral("straight-%1.pdf").arg(rows)));
+        const double straight = millisecondsSince(start);
+
+        std::printf("%d rows, %d pages (straight drawing: %d pages)\n", rows, pages, straightPages);
+        std::printf("  first page draw list : %8.2f ms (goal < 20 ms)\n", firstPage);
+        std::printf("  PDF through engine   : %8.0f ms\n", engine);
+        std::printf("  PDF drawn straight   : %8.0f ms\n", straight);
+        std::printf("  engine / straight    : %8.2f (goal <= 1.25)\n", engine / straight);
+        std::printf("  peak memory so far   : %8.1f MB (goal < 150 MB at 100,000 rows)\n", peak / 1024.0);
+    }
+    return 0;
+}
