@@ -5,18 +5,17 @@ namespace r214::cli {
 Arguments::Arguments(const QStringList& words, const QStringList& optionsWithValue, const QStringList& flags) {
     for (int i = 0; i < words.size(); ++i) {
         const QString& word = words[i];
-        if (!word.startsWith(QStringLiteral("--"))) {
-            m_positional << word;
-            continue;
-        }
         if (flags.contains(word)) {
             m_flags << word;
-            continue;
+        } else if (optionsWithValue.contains(word)) {
+            if (i + 1 >= words.size()) throw UsageError(QStringLiteral("Option %1 needs a value").arg(word));
+            m_names << word;
+            m_values << words[++i];
+        } else if (word.startsWith(u'-')) {
+            throw UsageError(QStringLiteral("Unknown option %1").arg(word));
+        } else {
+            m_positional << word;
         }
-        if (!optionsWithValue.contains(word)) throw UsageError(QStringLiteral("Unknown option %1").arg(word));
-        if (i + 1 >= words.size()) throw UsageError(QStringLiteral("Option %1 needs a value").arg(word));
-        m_names << word;
-        m_values << words[++i];
     }
 }
 

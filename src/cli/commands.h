@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/report_data_sets.h"
+#include "session/global_library.h"
 
 #include <QStringList>
 
@@ -11,6 +12,7 @@ int runDemo(const QStringList& arguments);
 int runDemoDb(const QStringList& arguments);
 int runOpen(const QStringList& arguments);
 int runRows(const QStringList& arguments);
+int runPdf(const QStringList& arguments);
 
 class Arguments;
 
@@ -21,5 +23,10 @@ struct ReportRequest {
 };
 QStringList reportRequestOptions();
 ReportRequest readReportRequest(const Arguments& arguments);
+
+// Runs the R214 report as the window does and writes it as PDF and/or page images; returns the
+// number of pages.
+int writeReport(session::TGlobal_Library& module, const ReportRequest& request, const QString& pdfPath,
+                const QString& pngFolder);
 
 }  // namespace r214::cli

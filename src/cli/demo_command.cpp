@@ -1,9 +1,10 @@
 #include "arguments.h"
 #include "commands.h"
 
-#include "data/connection.h"
 #include "data/query.h"
 #include "embedded/demo_database.h"
+#include "reports/report_data_sets.h"
+#include "session/global_library.h"
 #include "session/role_password_setting.h"
 
 #include <QCoreApplication>
@@ -16,70 +17,25 @@ namespace r214::cli {
 
 namespace {
 
-QString defaultDemoFolder() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("demo-db")); }
+QString besideTheTool(const QString& name) { return QDir(QCoreApplication::applicationDirPath()).filePath(name); }
 
-void printLines(QTextStream& out, data::Query& query, const QString& format) {
-    for (query.first(); !query.eof(); query.next()) {
-        QString line = format;
-        for (const data::Field& field : query.fields()) line = line.arg(field.asString());
-        out << "  " << line << '\n';
-    }
-}
-
-// Connects as the demo user with the suite's role, as the library's session will.
-void connectDemo(data::Connection& connection, const QString& folder) {
+// The demo's session, opened as the host opens the library's: the demo user, company 1.
+std::unique_ptr<session::TGlobal_Library> openDemoSession(const QString& folder) {
+    auto module = std::make_unique<session::TGlobal_Library>();
+    data::Connection& connection = module->DBXConnection;
     connection.setDatabase(QFileInfo(folder).absoluteFilePath());
     connection.setUserName(QLatin1String(embedded::demoUser));
     connection.setPassword(QLatin1String(embedded::demoPassword));
+    connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
     connection.open();
-    const QString rolePassword = session::readRolePassword().value_or(QString());
-    if (!session::isValidRolePassword(rolePassword))
-        throw std::runtime_error("The role password setting is missing or not made of letters and digits");
-    data::Query role(connection);
-    role.setSql({QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"%1\"").arg(rolePassword)});
-    role.execute();
+    return module;
 }
 
-void describeDemo(const QString& folder) {
-    data::Connection connection(QStringLiteral("DemoConnection"));
-    connectDemo(connection, folder);
-    QTextStream out(stdout);
-    const QLocale locale;
-    out << "Demo database " << QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()) << " (user "
-        << embedded::demoUser << ", password " << embedded::demoPassword << ")\n";
-
+QDate latestSlaughterDay(data::Connection& connection) {
     data::Query query(connection);
-    query.setSql({QStringLiteral("SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL FROM VELDA_FIS.EMPRESA E"),
-                  QStringLiteral(" WHERE VELDA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 ORDER BY 1")});
+    query.setSql({QStringLiteral("SELECT MAX(R.DATA_ABATE) FROM VELDA_PEC.REGISTRO_ABATE R")});
     query.open();
-    out << "Companies the user may work with:\n";
-    printLines(out, query, QStringLiteral("%1  %2"));
-
-    query.setSql({QStringLiteral("SELECT MIN(R.DATA_ABATE), MAX(R.DATA_ABATE), COUNT(*) FROM VELDA_PEC.REGISTRO_ABATE R")});
-    query.open();
-    const QDate lastDay = query.field(1).asDateTime().date();
-    out << "Slaughter days " << query.field(0).asDateTime().date().toString(Qt::ISODate) << " to "
-        << lastDay.toString(Qt::ISODate) << ", " << locale.toString(query.field(2).asInteger()) << " carcasses\n";
-
-    query.setSql({QStringLiteral("SELECT LI.DESCRICAO, COUNT(*), COUNT(DISTINCT L.ID_LOTE_ABATE),"),
-                  QStringLiteral("       SUM(NVL(CP.PESO1, 0) + NVL(CP.PESO2, 0)),"),
-                  QStringLiteral("       MIN('( ' || L.SEQUENCIA || ' )' || velda_pec.pkg_lote_abate.nome_pecuarista_lote(L.ID_LOTE_ABATE)"),
-                  QStringLiteral("           || ' - ' || velda_pec.pkg_lote_abate.propriedade_rural_lote(L.ID_LOTE_ABATE))"),
-                  QStringLiteral("  FROM VELDA_PEC.REGISTRO_ABATE R"),
-                  QStringLiteral("  JOIN VELDA_PEC.CARCACA_PESAGEM CP ON CP.ID_CARCACA_PESAGEM = R.ID_CARCACA_PESAGEM"),
-                  QStringLiteral("  JOIN VELDA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE"),
-                  QStringLiteral("  JOIN VELDA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"),
-                  QStringLiteral("  JOIN VELDA_PCP.LINHA_PRODUCAO LI ON LI.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO"),
-                  QStringLiteral(" WHERE R.DATA_ABATE = :DATA_ABATE AND VELDA.PERMISSAO_EMPRESA(O.CODIGO_EMPRESA) = 1"),
-                  QStringLiteral(" GROUP BY LI.ID_LINHA_PRODUCAO, LI.DESCRICAO ORDER BY LI.ID_LINHA_PRODUCAO")});
-    query.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(lastDay);
-    query.open();
-    out << "Latest day " << lastDay.toString(Qt::ISODate) << ", by production line:\n";
-    for (query.first(); !query.eof(); query.next())
-        out << "  " << query.field(0).asString() << ": " << locale.toString(query.field(1).asInteger())
-            << " carcasses in " << query.field(2).asInteger() << " lots, "
-            << locale.toString(query.field(3).asFloat(), 'f', 1) << " kg; first lot " << query.field(4).asString()
-            << '\n';
+    return query.field(0).asDateTime().date();
 }
 
 }  // namespace
@@ -87,12 +43,31 @@ void describeDemo(const QString& folder) {
 int runDemo(const QStringList& words) {
     const Arguments arguments(words, {});
     if (!arguments.positional().isEmpty()) throw UsageError(QStringLiteral("demo takes no arguments"));
-    const QString folder = defaultDemoFolder();
+    // The plant works with Brazilian settings.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTextStream out(stdout);
+    const QString folder = besideTheTool(QStringLiteral("demo-db"));
     if (!QFileInfo::exists(folder)) {
-        QTextStream(stdout) << "Creating the demo database in " << QDir::toNativeSeparators(folder) << " ...\n";
+        out << "Creating the demo database in " << QDir::toNativeSeparators(folder) << " ...\n";
+        out.flush();
         embedded::createDemoDatabase(folder, embedded::DemoOptions{}, session::ensureRolePassword());
     }
-    describeDemo(folder);
+    auto module = openDemoSession(folder);
+
+    ReportRequest request;
+    request.parameters.dataAbate = latestSlaughterDay(module->DBXConnection);
+    reports::ReportDataSets dataSets(module->DBXConnection);
+    dataSets.Q_LinhaProducao.open();
+    if (dataSets.Q_LinhaProducao.isEmpty()) throw std::runtime_error("The demo user may see no production line");
+    request.parameters.idLinhaProducao = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+    const QString line = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString();
+
+    const QString pdf = besideTheTool(QStringLiteral("r214-demo.pdf"));
+    const int pages = writeReport(*module, request, pdf, QString());
+    out << "Demo database " << QDir::toNativeSeparators(folder) << " (user " << embedded::demoUser << ", password "
+        << embedded::demoPassword << ")\n"
+        << "R214 of " << request.parameters.dataAbate.toString(QStringLiteral("dd/MM/yyyy")) << ", " << line << ", all lots"
+        << " and destinations: " << pages << " pages written to " << QDir::toNativeSeparators(pdf) << '\n';
     return 0;
 }
 

@@ -12,7 +12,8 @@ const char* const usage =
     "Usage: r214 COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
-    "  demo                      create the demo database when absent and describe it\n"
+    "  demo                      create the demo database when absent and write the R214\n"
+    "                            report of its latest day for the first line\n"
     "  demo-db FOLDER [--days N] [--carcasses-per-day M] [--seed S]\n"
     "                            create a demo suite database in a new folder\n"
     "  open --server FOLDER|TNS --user U --password P [--company N] [--modeless]\n"
@@ -20,7 +21,10 @@ const char* const usage =
     "  rows --server FOLDER|TNS --user U --password P [--company N] --line ID --date YYYY-MM-DD\n"
     "       [--lot SEQ] [--dest CODE ...]\n"
     "                            print the report's carcass rows and seven summaries as\n"
-    "                            tab-separated text\n";
+    "                            tab-separated text\n"
+    "  pdf --server FOLDER|TNS --user U --password P [--company N] --line ID --date YYYY-MM-DD\n"
+    "      [--lot SEQ] [--dest CODE ...] [-o FILE.pdf] [--png DIR]\n"
+    "                            write the R214 report as PDF and/or page images\n";
 
 }  // namespace
 
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
         if (command == u"demo-db") return r214::cli::runDemoDb(words);
         if (command == u"open") return r214::cli::runOpen(words);
         if (command == u"rows") return r214::cli::runRows(words);
+        if (command == u"pdf") return r214::cli::runPdf(words);
         err << "Unknown command " << command << "\n\n" << usage;
         return 2;
     } catch (const r214::cli::UsageError& error) {

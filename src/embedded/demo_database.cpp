@@ -34,6 +34,7 @@ private:
 struct Company {
     int code;
     const char* name;
+    const char* brand;  // what the logo shows
     const char* sif;
     const char* city;
     const char* state;
@@ -54,9 +55,9 @@ struct Line {
 };
 
 const Company companies[] = {
-    {1, "Frigorífico Vale do Rio Grande S/A", "1940", "Barretos", "SP", 0x1F4E8C, 1},
-    {2, "Frigorífico Serra Azul Ltda", "2573", "Araguaína", "TO", 0x2E7D32, 0},
-    {3, "Carnes Pantanal Ltda", "3318", "Campo Grande", "MS", 0, QVariant()},
+    {1, "Frigorífico Vale do Rio Grande S/A", "Vale do Rio Grande", "1940", "Barretos", "SP", 0x1F4E8C, 1},
+    {2, "Frigorífico Serra Azul Ltda", "Serra Azul", "2573", "Araguaína", "TO", 0x2E7D32, 0},
+    {3, "Carnes Pantanal Ltda", "Pantanal", "3318", "Campo Grande", "MS", 0, QVariant()},
 };
 
 const Line lines[] = {
@@ -121,7 +122,7 @@ void insertReferenceData(SuiteDatabaseBuilder& builder, Dice& dice, int supplier
     SqliteConnection& db = builder.connection();
     for (const Company& company : companies) {
         const QVariant logo = company.logoColour
-                                  ? QVariant(demoLogoBitmap(QString::fromUtf8(company.name), company.logoColour))
+                                  ? QVariant(demoLogoBitmap(QString::fromUtf8(company.brand), company.logoColour))
                                   : QVariant();
         insertRow(db, QStringLiteral("VELDA_FIS.EMPRESA"),
                   {company.code, text(company.name), text(company.sif), text(company.city), text(company.state), logo});
@@ -144,7 +145,7 @@ void insertReferenceData(SuiteDatabaseBuilder& builder, Dice& dice, int supplier
                   {d.id, text(d.code), text(d.description), d.active, text(d.type), d.priority});
     for (int chamber = 1; chamber <= 6; ++chamber) {
         insertRow(db, QStringLiteral("VELDA_MAT.CAMARA"),
-                  {chamber, QStringLiteral("Câmara %1 - Resfriamento").arg(chamber, 2, 10, QLatin1Char('0'))});
+                  {chamber, QStringLiteral("Câmara %1").arg(chamber, 2, 10, QLatin1Char('0'))});
         for (int rail = 1; rail <= 4; ++rail)
             insertRow(db, QStringLiteral("VELDA_MAT.ENDERECO_ALMOXARIFADO"),
                       {chamber * 10 + rail, chamber, QStringLiteral("Trilho %1").arg(rail)});

@@ -30,7 +30,7 @@ QByteArray demoLogoBitmap(const QString& name, quint32 colour) {
         painter.drawRoundedRect(QRectF(56, 60, 40, 56), 14, 14);
         painter.setPen(brand.darker(130));
         QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(38);
+        font.setPixelSize(44);
         font.setBold(true);
         painter.setFont(font);
         painter.drawText(QRectF(156, 16, 316, 128), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, name);

@@ -1,0 +1,81 @@
+#include "reports/rastreabilidade_report.h"
+
+#include "data/database_error.h"
+#include "reports/destination_filter.h"
+#include "reports/report_template.h"
+#include "session/database_routines.h"
+
+namespace r214::reports {
+
+namespace {
+
+report::QueryPipeline pipelineOf(const ReportDataSets& dataSets, const char* name) {
+    const PipelineDefinition& definition = dataSets.pipeline(QLatin1String(name));
+    return report::QueryPipeline(definition.name, *definition.dataSource->dataSet, definition.fields);
+}
+
+}  // namespace
+
+RastreabilidadeReport::RastreabilidadeReport(data::Connection& connection)
+    : dataSets(connection),
+      ppBDEPipeline1(pipelineOf(dataSets, "ppBDEPipeline1")),
+      ppBDEPipelineResumoEspecie(pipelineOf(dataSets, "ppBDEPipelineResumoEspecie")),
+      ppBDEPipelineResumoQualidade(pipelineOf(dataSets, "ppBDEPipelineResumoQualidade")),
+      ppBDEPipelineResumoEspecieQualidade(pipelineOf(dataSets, "ppBDEPipelineResumoEspecieQualidade")),
+      ppBDEPipelineResumoRaca(pipelineOf(dataSets, "ppBDEPipelineResumoRaca")),
+      ppBDEPipelineResumoIdade(pipelineOf(dataSets, "ppBDEPipelineResumoIdade")),
+      ppBDEPipelineResumoCamara(pipelineOf(dataSets, "ppBDEPipelineResumoCamara")),
+      ppBDEPipelineResumoHabilitacao(pipelineOf(dataSets, "ppBDEPipelineResumoHabilitacao")),
+      m_connection(connection) {
+    buildReportRelatorio(ReportRelatorio,
+                         {&ppBDEPipeline1, &ppBDEPipelineResumoEspecie, &ppBDEPipelineResumoQualidade,
+                          &ppBDEPipelineResumoEspecieQualidade, &ppBDEPipelineResumoRaca, &ppBDEPipelineResumoIdade,
+                          &ppBDEPipelineResumoCamara, &ppBDEPipelineResumoHabilitacao});
+    ReportRelatorio.beforePrint = [this] { ReportRelatorioBeforePrint(); };
+    ReportRelatorio.header.beforePrint = [this] { ppHeaderBand1BeforePrint(); };
+}
+
+void RastreabilidadeReport::PreparaFiltroProcedencia(const QStringList& memoLines) {
+    const DestinationFilter filter = prepareDestinationFilter(m_connection, memoLines);
+    filtrarProcedencia = filter.filtrarProcedencia;
+    listaProcedenciaFiltro = filter.listaProcedenciaFiltro;
+}
+
+void RastreabilidadeReport::selectLine(double idLinhaProducao) {
+    data::Query& lines = dataSets.Q_LinhaProducao;
+    lines.open();
+    const int id = lines.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).index();
+    for (int row = 0; row < lines.recordCount(); ++row)
+        if (lines.value(row, id).toDouble() == idLinhaProducao) {
+            lines.moveTo(row);
+            return;
+        }
+    throw data::DatabaseError(
+        QStringLiteral("Linha de produção %1 não encontrada entre as linhas ativas permitidas ao usuário.").arg(idLinhaProducao));
+}
+
+void RastreabilidadeReport::prepareRun(const RunRequest& request) {
+    PreparaFiltroProcedencia(request.destinationLines);
+    dataSets.Q_Relatorio.close();
+    const double company = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    ImprimiDataEmissao = dataSets.readEmissionDateSwitch(company);
+    dataSets.openReportQueries({request.idLinhaProducao, request.dataAbate, request.sequencia, filtrarProcedencia});
+}
+
+void RastreabilidadeReport::ReportRelatorioBeforePrint() {
+    ReportRelatorio.element<report::Label>(QStringLiteral("ppLblProcedencia")).caption = listaProcedenciaFiltro;
+}
+
+// The logo is asked for once in the life of the report, at the first page header it prints;
+// when that attempt gives none, the image stays empty.
+void RastreabilidadeReport::ppHeaderBand1BeforePrint() {
+    auto& logo = ReportRelatorio.element<report::Image>(QStringLiteral("ppImage1"));
+    if (logo.visible && logo.tag == 0) {
+        logo.tag = 1;
+        logo.picture = session::LogotipoEmpresa(m_connection);
+    }
+    ReportRelatorio.element<report::Label>(QStringLiteral("ppLabel18")).visible = ImprimiDataEmissao;
+    ReportRelatorio.element<report::SystemValue>(QStringLiteral("ppSystemVariable2")).visible = ImprimiDataEmissao;
+}
+
+}  // namespace r214::reports
