@@ -16,17 +16,12 @@ protected:
     void SetUp() override {
         r214::testing::addReportFixture(database);
         database.commit();
-        data::Connection& connection = module.DBXConnection;
-        connection.setDatabase(database.folder());
-        connection.setUserName(QLatin1String(r214::testing::TestDatabase::user));
-        connection.setPassword(QLatin1String(r214::testing::TestDatabase::password));
-        connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-        connection.open();
-        dataSets = std::make_unique<reports::ReportDataSets>(connection);
+        session = r214::testing::connectSession(database, QStringLiteral("1"));
+        dataSets = std::make_unique<reports::ReportDataSets>(session->DBXConnection);
     }
 
     reports::DestinationFilter setDestinations(const QStringList& memo) {
-        return reports::prepareDestinationFilter(module.DBXConnection, memo);
+        return reports::prepareDestinationFilter(session->DBXConnection, memo);
     }
 
     // One column of a query's rows, as text.
@@ -38,7 +33,7 @@ protected:
     }
 
     r214::testing::TestDatabase database;
-    session::TGlobal_Library module;
+    std::unique_ptr<session::TGlobal_Library> session;
     std::unique_ptr<reports::ReportDataSets> dataSets;
 };
 
@@ -143,7 +138,7 @@ TEST_F(ReportDataSetsTest, LineListPutsTheActiveCompanyFirst) {
     dataSets->Q_LinhaProducao.open();
     EXPECT_EQ(column(dataSets->Q_LinhaProducao, QStringLiteral("ID_LINHA_PRODUCAO")), (QStringList{"11", "10", "12"}));
     EXPECT_EQ(column(dataSets->Q_LinhaProducao, QStringLiteral("CAMPO_ORDEM")), (QStringList{"1", "1", "2"}));
-    module.SetEmpresa(2);
+    session->SetEmpresa(2);
     dataSets->Q_LinhaProducao.close();
     dataSets->Q_LinhaProducao.open();
     EXPECT_EQ(column(dataSets->Q_LinhaProducao, QStringLiteral("DESCRICAO")), (QStringList{"Linha C", "Linha A", "Linha B"}));
@@ -172,7 +167,7 @@ TEST_F(ReportDataSetsTest, LotListHoldsEveryLotOfTheCompanyAndDateAfterAllLots) 
 }
 
 TEST_F(ReportDataSetsTest, DestinationSearchOffersTypePCodesNotYetChosenByPriority) {
-    data::Query search(module.DBXConnection);
+    data::Query search(session->DBXConnection);
     // As the multi-select search runs it: wrapped, with its markers.
     search.setSql({QStringLiteral("SELECT T.*  FROM ("), reports::destinationSearchSql(), QStringLiteral(") T "),
                    QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */")});
@@ -206,7 +201,7 @@ TEST_F(ReportDataSetsTest, DestinationFilterKeepsCodesAsTypedAndSkipsBlankLines)
         QStringList nonBlank;
         for (const QString& line : c.memo)
             if (!line.trimmed().isEmpty()) nonBlank << line;
-        data::Query keyThree(module.DBXConnection);
+        data::Query keyThree(session->DBXConnection);
         keyThree.setSql({QStringLiteral("SELECT CARACTER FROM VELDA.CLAUSULA_IN WHERE CHAVE = 3 ORDER BY ROWID")});
         keyThree.open();
         EXPECT_EQ(column(keyThree, QStringLiteral("CARACTER")), nonBlank);

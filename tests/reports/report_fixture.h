@@ -1,6 +1,9 @@
 #pragma once
 
+#include "session/global_library.h"
 #include "support/test_database.h"
+
+#include <memory>
 
 namespace r214::testing {
 
@@ -9,5 +12,8 @@ namespace r214::testing {
 void addReportFixture(TestDatabase& database);
 
 inline const QDate fixtureDay(2026, 12, 15);
+
+// The session module connected to a test database as TESTER, with a default company.
+std::unique_ptr<session::TGlobal_Library> connectSession(const TestDatabase& database, const QString& defaultCompany);
 
 }  // namespace r214::testing

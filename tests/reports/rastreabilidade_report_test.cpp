@@ -1,0 +1,145 @@
+#include "embedded/demo_database.h"
+#include "report/page_generator.h"
+#include "reports/rastreabilidade_report.h"
+#include "reports/report_fixture.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace r214;
+using r214::testing::fixtureDay;
+
+namespace {
+
+class RastreabilidadeReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        r214::testing::addReportFixture(database);
+        database.commit();
+        session = r214::testing::connectSession(database, QStringLiteral("1"));
+        report = std::make_unique<reports::RastreabilidadeReport>(session->DBXConnection);
+    }
+
+    std::vector<report::Page> run(double line, double lot, const QStringList& memo) {
+        report->selectLine(line);
+        report->prepareRun({line, fixtureDay, lot, memo});
+        return report::generateAllPages(report->ReportRelatorio);
+    }
+
+    r214::testing::TestDatabase database;
+    std::unique_ptr<session::TGlobal_Library> session;
+    std::unique_ptr<reports::RastreabilidadeReport> report;
+};
+
+}  // namespace
+
+TEST_F(RastreabilidadeReportTest, HeaderStatesTheRunsParameters) {
+    struct Case {
+        double lot;
+        QStringList memo;
+        const char* lotText;
+        const char* destinations;
+    };
+    const Case cases[] = {
+        {0, {}, "< Todos >", "< Todas >"},
+        {7, {"CHN", "", "UE"}, "7", "CHN, UE"},
+        {0, {" ", ""}, "< Todos >", "< Todas >"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destinations);
+        const std::vector<report::Page> pages = run(10, c.lot, c.memo);
+        for (const report::Page& page : pages) {
+            const QStringList texts = page.textContent();
+            EXPECT_TRUE(texts.contains(QStringLiteral("Linha B")));
+            EXPECT_TRUE(texts.contains(QStringLiteral("15/12/2026")));
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(c.lotText)));
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(c.destinations)));
+            EXPECT_TRUE(texts.contains(QStringLiteral("Serviço de Inspeção Federal - 101 - Barretos - SP")));
+            EXPECT_TRUE(texts.contains(QStringLiteral("R214")));
+        }
+    }
+}
+
+TEST_F(RastreabilidadeReportTest, EmissionDateShowsOnlyForACompanyWhoseParameterIsOne) {
+    struct Case {
+        double line;
+        bool shown;
+    };
+    for (const Case c : {Case{10, true}, Case{12, false}, Case{11, true}}) {
+        SCOPED_TRACE(c.line);
+        const std::vector<report::Page> pages = run(c.line, 0, {});
+        EXPECT_EQ(report->ImprimiDataEmissao, c.shown);
+        for (const report::Page& page : pages) {
+            EXPECT_EQ(page.textContent().contains(QStringLiteral("Emissão:")), c.shown);
+            EXPECT_TRUE(page.textContent().contains(QStringLiteral("KALVORA Software")));
+            EXPECT_TRUE(page.textContent().contains(QStringLiteral("TESTER")));
+        }
+    }
+}
+
+TEST_F(RastreabilidadeReportTest, LogoIsAskedForOnceAndItsAbsenceIsNoError) {
+    auto& logo = report->ReportRelatorio.element<report::Image>(QStringLiteral("ppImage1"));
+    EXPECT_EQ(logo.tag, 0);
+    std::vector<report::Page> pages = run(10, 0, {});
+    EXPECT_EQ(logo.tag, 1);
+    EXPECT_TRUE(logo.picture.isNull());
+    for (const report::Page& page : pages) EXPECT_TRUE(page.images.empty());
+
+    // A logo fetched once stays, even when the active company changes afterwards.
+    logo.tag = 0;
+    logo.picture = QImage(8, 4, QImage::Format_RGB32);
+    logo.tag = 1;
+    session->SetEmpresa(2);
+    pages = run(10, 0, {});
+    for (const report::Page& page : pages) EXPECT_EQ(page.images.size(), 1u);
+}
+
+TEST_F(RastreabilidadeReportTest, ARunWithoutRowsGivesAHeaderPageAndEmptySummaryBoxes) {
+    const std::vector<report::Page> pages = run(10, 0, {QStringLiteral("XX")});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].textContent().contains(QStringLiteral("Caracteríticas do Abate")));
+    EXPECT_TRUE(pages[0].textContent().contains(QStringLiteral("Página:")));
+    const QStringList summary = pages[1].textContent();
+    EXPECT_EQ(summary.count(QStringLiteral("Total")), 7);
+    EXPECT_EQ(summary.count(QStringLiteral("0,00")), 7);
+}
+
+TEST(RastreabilidadeReportOnADemoDay, PagesWeightsAndSummaryTotalsAgreeWithTheListing) {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTemporaryDir folder;
+    embedded::DemoOptions options;
+    options.days = 1;
+    options.carcassesPerDay = 500;
+    options.lastDay = fixtureDay;
+    embedded::createDemoDatabase(folder.filePath(QStringLiteral("demo")), options, r214::testing::testRolePassword());
+    session::TGlobal_Library module;
+    module.DBXConnection.setDatabase(folder.filePath(QStringLiteral("demo")));
+    module.DBXConnection.setUserName(QLatin1String(embedded::demoUser));
+    module.DBXConnection.setPassword(QLatin1String(embedded::demoPassword));
+    module.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+    module.DBXConnection.open();
+    reports::RastreabilidadeReport report(module.DBXConnection);
+    report.selectLine(1);
+    report.prepareRun({1, fixtureDay, 0, {}});
+    const data::Query& rows = report.dataSets.Q_Relatorio;
+    const int count = rows.recordCount();
+    double weight = 0;
+    for (int row = 0; row < count; ++row) weight += rows.value(row, rows.fieldByName(QStringLiteral("PESO_CARCACA")).index()).toDouble();
+
+    const std::vector<report::Page> pages = report::generateAllPages(report.ReportRelatorio);
+    EXPECT_EQ(int(pages.size()), (count + 42) / 43 + 1);  // 43 rows a page, then the summary page
+    const QRegularExpression weightFormat(QStringLiteral("^\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+    int weights = 0;
+    for (size_t i = 0; i + 1 < pages.size(); ++i)
+        for (const report::TextItem& text : pages[i].texts)
+            if (text.box.left() > 260000 && text.box.top() > 47625 && text.box.top() < 184150) {  // the Peso column
+                EXPECT_TRUE(weightFormat.match(text.text).hasMatch()) << text.text.toStdString();
+                ++weights;
+            }
+    EXPECT_EQ(weights, count);
+    const QStringList summary = pages.back().textContent();
+    // Each of the seven totals, and the species row of a line that slaughters one species only.
+    EXPECT_EQ(summary.count(QString::number(count)), 8);
+    EXPECT_EQ(summary.count(QLocale().toString(weight, 'f', 2)), 8);
+}
