@@ -11,12 +11,11 @@
 #include "report/display_format.h"
 #include "report/fonts.h"
 #include "report/page_generator.h"
+#include "straight_listing.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPdfWriter>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -27,9 +26,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int mm = 1000;
-const int columnLefts[] = {1323, 12963, 55562, 96576, 138381, 179920, 220935, 234431, 260351};
-const int columnWidths[] = {8996, 39443, 38648, 38640, 38109, 37854, 11090, 21160, 22487};
-const int ruleXs[] = {0, 12171, 54507, 95784, 137057, 178337, 219610, 233366, 258764, 284163};
 const char* const fields[] = {"SEQ", "ESPECIE", "RACA", "QUALIDADE", "TIPIFICACAO", "IDADE", "HORA", "HAB", "PESO"};
 
 QVariant cell(int row, int column) {
@@ -74,10 +70,10 @@ void buildListing(Report& report) {
     report.detail.height = 3175;
     for (int column = 0; column < 9; ++column)
         report.detail.add(DataField{.name = fields[column], .field = fields[column],
-                                    .box = {columnLefts[column], 265, columnWidths[column], 2910}, .font = small,
+                                    .box = {listingColumnLefts[column], 265, listingColumnWidths[column], 2910}, .font = small,
                                     .alignment = column == 8 || column == 0 ? Qt::AlignRight : Qt::AlignLeft,
                                     .displayFormat = column == 8 ? "#,##0.00" : ""});
-    for (int x : ruleXs) report.detail.add(Line{.name = "rule", .box = {x, 0, 0, 3175}, .edge = LineEdge::Left});
+    for (int x : listingRuleXs) report.detail.add(Line{.name = "rule", .box = {x, 0, 0, 3175}, .edge = LineEdge::Left});
     report.footer.height = 6879;
     report.footer.add(Line{.name = "footerRule", .box = {0, 0, 284163, 1058}});
     report.footer.add(SystemValue{.name = "page", .box = {273580, 265, 8202, 4233}, .alignment = Qt::AlignRight});
@@ -93,56 +89,6 @@ long peakMemoryKilobytes() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
-}
-
-// The same pages drawn without the engine: positions computed in the loop, texts formatted and
-// drawn at once.
-int drawStraight(int rows, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
-    QPainter painter(&writer);
-    const PageSetup setup;
-    const double scale = writer.width() / double(setup.paperWidth);
-    const QFont cellFont = drawingFont({.pointSize = 7});
-    const QFont titleFont = drawingFont({.pointSize = 14, .bold = true});
-    const QLocale locale;
-    const double pointWidth = 25400.0 / 72 * 0.75;
-    int pages = 0;
-    int row = 0;
-    while (row < rows || pages == 0) {
-        if (pages++ > 0) writer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(QRect(0, 0, setup.paperWidth, setup.paperHeight), Qt::white);
-        const int left = setup.marginLeft;
-        int y = setup.marginTop;
-        painter.fillRect(QRect(left, y + 36248, 284163, 5026), QColor(0xF0, 0xF0, 0xF0));
-        painter.setFont(titleFont);
-        painter.drawText(QRect(left + 225690, y + 11906, 57150, 5821), Qt::AlignRight | Qt::TextSingleLine,
-                         QStringLiteral("Caracteríticas do Abate"));
-        y += 41275;
-        const int footerTop = setup.paperHeight - setup.marginBottom - 6879;
-        painter.setPen(QPen(Qt::black, pointWidth, Qt::SolidLine, Qt::FlatCap));
-        for (; row < rows && y + 3175 <= footerTop; ++row, y += 3175)
-            for (int x : ruleXs) painter.drawLine(left + x, y, left + x, y + 3175);
-        painter.setFont(cellFont);
-        int textY = setup.marginTop + 41275;
-        for (int r = row - (y - setup.marginTop - 41275) / 3175; r < row; ++r, textY += 3175)
-            for (int column = 0; column < 9; ++column) {
-                const QVariant value = cell(r, column);
-                const QString text = column == 8 ? formatNumber(value.toDouble(), QStringLiteral("#,##0.00"), locale)
-                                                 : value.toString();
-                painter.drawText(QRect(left + columnLefts[column], textY + 265, columnWidths[column], 2910),
-                                 (column == 8 || column == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, text);
-            }
-        painter.drawLine(left, footerTop, left + 284163, footerTop);
-        painter.drawText(QRect(left + 273580, footerTop + 265, 8202, 4233), Qt::AlignRight | Qt::TextSingleLine,
-                         QString::number(pages));
-        painter.restore();
-    }
-    return pages;
 }
 
 }  // namespace
@@ -172,7 +118,8 @@ int main(int argc, char** argv) {
         const long peak = peakMemoryKilobytes();
 
         start = Clock::now();
-        const int straightPages = drawStraight(rows, QDir(folder).filePath(QStringLiteral("straight-%1.pdf").arg(rows)));
+        const int straightPages = drawStraightListing(QDir(folder).filePath(QStringLiteral("straight-%1.pdf").arg(rows)), rows,
+                                                      [](int row, int column) { return cell(row, column); });
         const double straight = millisecondsSince(start);
 
         std::printf("%d rows, %d pages (straight drawing: %d pages)\n", rows, pages, straightPages);

@@ -24,6 +24,8 @@ public:
     void enableRole(sqlite3* db, const SetRoleCommand& command);
 
     const QString& user() const { return m_login.user; }
+    // The user's name as the engine returns it for USER, made once for the session.
+    const QByteArray& userBytes() const { return m_userBytes; }
     const QStringList& calls() const { return m_calls; }
     bool roleEnabled() const { return m_roleEnabled; }
     std::optional<double> activeCompany() const { return m_activeCompany; }
@@ -37,6 +39,7 @@ private:
 
     QString m_folder;
     CatalogLogin m_login;
+    QByteArray m_userBytes;
     QStringList m_calls;
     bool m_roleEnabled = false;
     std::optional<double> m_activeCompany;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <string_view>
 
 namespace r214::embedded {
 
@@ -55,22 +56,8 @@ QString numberText(double value) {
     return QString::number(value, 'g', 15);
 }
 
-// Dates are stored as "yyyy-MM-dd HH:mm:ss" (or the date alone); read by position and without
-// a time zone, since Qt's pattern parser and local-time conversion cost more than the rest of a
-// report query's row.
-std::pair<QDate, QTime> parseStoredDate(const QString& text) {
-    const auto number = [&](int from, int length) {
-        int value = 0;
-        for (int i = from; i < from + length; ++i) {
-            if (!text[i].isDigit()) return -1;
-            value = value * 10 + text[i].digitValue();
-        }
-        return value;
-    };
-    if (text.size() != 10 && text.size() != 19) return {};
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time = text.size() == 19 ? QTime(number(11, 2), number(14, 2), number(17, 2)) : QTime(0, 0);
-    return {date, time};
+std::string_view bytesOf(sqlite3_value* value) {
+    return {reinterpret_cast<const char*>(sqlite3_value_text(value)), size_t(sqlite3_value_bytes(value))};
 }
 
 void toChar(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -81,10 +68,11 @@ void toChar(sqlite3_context* context, int argc, sqlite3_value** argv) {
             return resultText(context, numberText(sqlite3_value_double(value)));
         return resultText(context, textOf(value));
     }
-    const auto [date, time] = parseStoredDate(textOf(value));
-    if (!date.isValid() || !time.isValid()) return resultError(context, QStringLiteral("ORA-01722: invalid number"));
+    DateParts date;
+    if (!parseStoredDate(bytesOf(value), date)) return resultError(context, QStringLiteral("ORA-01722: invalid number"));
     try {
-        resultText(context, formatOracleDate(date, time, textOf(argv[1])));
+        const std::string text = formatOracleDate(date, bytesOf(argv[1]));
+        sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     } catch (const std::exception& error) {
         resultError(context, QString::fromUtf8(error.what()));
     }
@@ -94,7 +82,10 @@ void sysdate(sqlite3_context* context, int, sqlite3_value**) {
     resultText(context, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-void user(sqlite3_context* context, int, sqlite3_value**) { resultText(context, sessionOf(context).user()); }
+void user(sqlite3_context* context, int, sqlite3_value**) {
+    const QByteArray& name = sessionOf(context).userBytes();
+    sqlite3_result_text64(context, name.constData(), sqlite3_uint64(name.size()), SQLITE_STATIC, SQLITE_UTF8);
+}
 
 void setNlsParameters(sqlite3_context* context, int, sqlite3_value**) {
     sessionOf(context).recordCall(QStringLiteral("VELDA.SET_NLS_PARAMETERS"));

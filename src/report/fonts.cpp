@@ -53,10 +53,18 @@ QString installedFamily(const QString& family) {
     return family;
 }
 
+// A page switches fonts a dozen times: reusing the same QFont keeps Qt from resolving the
+// family anew each time.
 QFont drawingFont(const FontSpec& spec) {
-    QFont font = baseFont(spec);
-    font.setPixelSize(int(std::lround(spec.pointSize * micrometresPerPoint)));
-    return font;
+    static QHash<QString, QFont> fonts;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(spec.family).arg(spec.pointSize).arg(spec.bold).arg(spec.italic);
+    auto found = fonts.find(key);
+    if (found == fonts.end()) {
+        QFont font = baseFont(spec);
+        font.setPixelSize(int(std::lround(spec.pointSize * micrometresPerPoint)));
+        found = fonts.insert(key, font);
+    }
+    return *found;
 }
 
 int textWidth(const FontSpec& spec, const QString& text) {

@@ -25,9 +25,14 @@ void paintPage(const Page& page, QPainter& painter, const QRectF& target) {
         painter.drawRect(rect.box);
     }
     for (const ImageItem& image : page.images) painter.drawImage(QRectF(image.box), image.picture);
+    // Rules mostly share one pen; setting it once spares the devices a state change per rule.
+    const LineItem* penOf = nullptr;
     for (const LineItem& line : page.lines) {
-        painter.setPen(QPen(QBrush(QColor::fromRgba(line.colour)), line.weightPoints * micrometresPerPoint,
-                            Qt::SolidLine, Qt::FlatCap));
+        if (!penOf || penOf->weightPoints != line.weightPoints || penOf->colour != line.colour) {
+            painter.setPen(QPen(QBrush(QColor::fromRgba(line.colour)), line.weightPoints * micrometresPerPoint,
+                                Qt::SolidLine, Qt::FlatCap));
+            penOf = &line;
+        }
         painter.drawLine(line.line);
     }
     int currentFont = -1;
