@@ -12,7 +12,7 @@
 namespace r214::embedded {
 
 EmbeddedSession::EmbeddedSession(QString folder, CatalogLogin login)
-    : m_folder(std::move(folder)), m_login(std::move(login)) {}
+    : m_folder(std::move(folder)), m_login(std::move(login)), m_userBytes(m_login.user.toUtf8()) {}
 
 void EmbeddedSession::install(sqlite3* db) {
     // CLAUSULA_IN lives in a schema of the session's own, so its rows are private to the
