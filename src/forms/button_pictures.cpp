@@ -1,0 +1,76 @@
+#include "forms/button_pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace r214::forms {
+
+namespace {
+
+// A picture and its greyed form for the disabled button.
+QIcon iconFrom(const QSize& size, const std::function<void(QPainter&, const QColor&)>& draw) {
+    QIcon icon;
+    for (const auto& [mode, colour] : {std::pair{QIcon::Normal, QColor(0x1F, 0x3A, 0x93)}, std::pair{QIcon::Disabled, QColor(Qt::gray)}}) {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter, colour);
+        painter.end();
+        icon.addPixmap(pixmap, mode);
+    }
+    return icon;
+}
+
+QIcon triangles(bool pointingLeft, bool bar) {
+    return iconFrom(QSize(16, 15), [=](QPainter& painter, const QColor& colour) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        QPainterPath triangle;
+        if (pointingLeft) {
+            triangle.moveTo(12, 2);
+            triangle.lineTo(12, 13);
+            triangle.lineTo(5, 7.5);
+        } else {
+            triangle.moveTo(4, 2);
+            triangle.lineTo(4, 13);
+            triangle.lineTo(11, 7.5);
+        }
+        triangle.closeSubpath();
+        painter.drawPath(triangle);
+        if (bar) painter.drawRect(pointingLeft ? QRectF(2, 2, 2, 11) : QRectF(12, 2, 2, 11));
+    });
+}
+
+}  // namespace
+
+QIcon exitPicture() {
+    return iconFrom(QSize(20, 20), [](QPainter& painter, const QColor& colour) {
+        painter.setPen(QPen(colour, 1.6));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(3, 2, 9, 16));  // the door
+        painter.drawLine(QPointF(9, 10), QPointF(18, 10));  // the way out
+        painter.drawLine(QPointF(15, 7), QPointF(18, 10));
+        painter.drawLine(QPointF(15, 13), QPointF(18, 10));
+    });
+}
+
+QIcon printerPicture() {
+    return iconFrom(QSize(16, 16), [](QPainter& painter, const QColor& colour) {
+        painter.setPen(QPen(colour, 1.2));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(4, 1.5, 8, 5));  // paper in
+        painter.setBrush(colour.lighter(160));
+        painter.drawRoundedRect(QRectF(1.5, 6, 13, 6), 1.5, 1.5);  // the body
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(4, 10, 8, 4.5));  // paper out
+    });
+}
+
+QIcon firstPagePicture() { return triangles(true, true); }
+QIcon priorPagePicture() { return triangles(true, false); }
+QIcon nextPagePicture() { return triangles(false, false); }
+QIcon lastPagePicture() { return triangles(false, true); }
+
+}  // namespace r214::forms

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "forms/num_edit.h"
+#include "report/page_viewer.h"
+#include "report/thumbnail_strip.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace r214::forms {
+
+// The preview window: one report on screen with paging, zoom, printing and page thumbnails.
+// The report is produced when the page field first takes the focus, which it does as the
+// window opens.
+class TCF_Preview7 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCF_Preview7(QWidget* owner = nullptr);
+
+    // Shows the window modally on the report and returns when the user closes it.
+    void Execute(report::Report& Report);
+
+    QFrame* ToolBar1;
+    QToolButton* B_Sair;
+    QToolButton* B_Imprime;
+    QFrame* ToolButton7;
+    QFrame* Panel4;
+    QFrame* Panel2;
+    QLabel* Label2;
+    QToolButton* SpeedButton3;
+    QToolButton* SpeedButton4;
+    TNumEdit* NumEdit1;
+    QToolButton* SpeedButton5;
+    QToolButton* SpeedButton6;
+    QFrame* Panel3;
+    QLabel* Label3;
+    QComboBox* AdrockComboBox1;
+    report::PageViewer* ppViewer1;
+    report::ThumbnailStrip* Thumbnails;
+    QFrame* Panel1;
+    QLabel* L_Status;
+    QMenu* PopupMenu1;
+    QAction* Imprime1;
+    QAction* Irparapgina1;
+    QAction* Zoom1;
+    QAction* Sair1;
+
+    bool executed() const { return Executed; }
+
+    void FormShow();
+    void NumEdit1Enter();
+    void NumEdit1Exit();
+    void NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void SpeedButton3Click() { ppViewer1->firstPage(); }
+    void SpeedButton4Click() { ppViewer1->priorPage(); }
+    void SpeedButton5Click() { ppViewer1->nextPage(); }
+    void SpeedButton6Click() { ppViewer1->lastPage(); }
+    void ppViewer1PageChange() { NumEdit1->setValue(ppViewer1->absolutePageNo()); }
+    void ppViewer1StatusChange() { L_Status->setText(ppViewer1->status()); }
+    void AdrockComboBox1Change();
+    void B_ImprimeClick() { ppViewer1->print(); }
+    void B_SairClick() { close(); }
+    void Imprime1Click() { B_Imprime->click(); }
+    void Irparapgina1Click() { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
+    void Zoom1Click() { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
+    void Sair1Click() { B_Sair->click(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildMenu();
+
+    bool Executed = false;
+};
+
+// The preview window most recently made by a report window.
+extern TCF_Preview7* CF_Preview7;
+
+}  // namespace r214::forms
