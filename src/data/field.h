@@ -3,12 +3,18 @@
 #include "data/column_type.h"
 
 #include <QDateTime>
+#include <QFlags>
 #include <QString>
 #include <QVariant>
 
 namespace r214::data {
 
 class Query;
+
+// How a field takes part in generated UPDATE, INSERT and DELETE statements.
+enum class ProviderFlag { InUpdate = 1, InWhere = 2, InKey = 4, Hidden = 8 };
+Q_DECLARE_FLAGS(ProviderFlags, ProviderFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ProviderFlags)
 
 // One column of an open query, read at the query's current row.
 class Field {
@@ -29,11 +35,18 @@ public:
     QDateTime asDateTime() const;
     QByteArray asBytes() const { return value().toByteArray(); }
 
+    ProviderFlags providerFlags() const { return m_providerFlags; }
+    void setProviderFlags(ProviderFlags flags) { m_providerFlags = flags; }
+    bool required() const { return m_required; }
+    void setRequired(bool required) { m_required = required; }
+
 private:
     const Query* m_query;
     int m_index;
     QString m_name;
     DataType m_type;
+    ProviderFlags m_providerFlags = ProviderFlag::InUpdate | ProviderFlag::InWhere;
+    bool m_required = false;
 };
 
 }  // namespace r214::data

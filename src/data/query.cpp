@@ -119,6 +119,10 @@ const Field& Query::fieldByName(const QString& name) const {
     throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
 }
 
+Field& Query::fieldByName(const QString& name) {
+    return const_cast<Field&>(std::as_const(*this).fieldByName(name));
+}
+
 QVariant Query::currentValue(int column) const {
     if (!m_active || eof()) return {};
     return m_rows[size_t(m_current)][size_t(column)];

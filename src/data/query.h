@@ -55,8 +55,10 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     const Field& field(int index) const { return m_fields.at(size_t(index)); }
     const Field& fieldByName(const QString& name) const;
+    Field& fieldByName(const QString& name);
     const Field* findField(const QString& name) const;
     const std::vector<Field>& fields() const { return m_fields; }
+    std::vector<Field>& fields() { return m_fields; }
 
     const QVariant& value(int row, int column) const { return m_rows.at(size_t(row)).at(size_t(column)); }
     // The current row's value of a column; null when there is no current row.

@@ -1,0 +1,139 @@
+#include "forms/global_form7.h"
+
+#include "data/database_error.h"
+#include "forms/db_grid.h"
+#include "forms/error_display.h"
+#include "report/fonts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace r214::forms {
+
+namespace {
+
+QFrame* whitePanel(QWidget* parent, const char* name, const QRect& place) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(place);
+    frame->setAutoFillBackground(true);
+    QPalette white = frame->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    frame->setPalette(white);
+    return frame;
+}
+
+}  // namespace
+
+TCF_Global_Form7::TCF_Global_Form7(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("CF_Global_Form7"));
+    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    QFont font(report::installedFamily(QStringLiteral("MS Sans Serif")));
+    font.setPixelSize(11);
+    setFont(font);
+
+    Panel_ToolBar = whitePanel(this, "Panel_ToolBar", QRect(0, 0, 615, 37));
+    Panel_TopToolBar = whitePanel(Panel_ToolBar, "Panel_TopToolBar", QRect(0, 0, 615, 5));
+    ToolBar1 = whitePanel(Panel_ToolBar, "ToolBar1", QRect(0, 5, 615, 30));
+    Template_Separator1 = whitePanel(ToolBar1, "Template_Separator1", QRect(0, 2, 4, 26));
+    Panel_Separator_1 = whitePanel(ToolBar1, "Panel_Separator_1", QRect(4, 2, 1, 26));
+    Bevel_Panel = new QFrame(Panel_ToolBar);
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->setFrameShape(QFrame::HLine);
+    Bevel_Panel->setFrameShadow(QFrame::Sunken);
+    Bevel_Panel->setGeometry(0, 34, 615, 3);
+    setClientSize(615, 335);
+
+    // The window sees each key before the focused control: the filter sits on the application,
+    // which gets the event first, and acts only for keys aimed at a control of this window.
+    qApp->installEventFilter(this);
+}
+
+TCF_Global_Form7::~TCF_Global_Form7() { qApp->removeEventFilter(this); }
+
+void TCF_Global_Form7::setClientSize(int width, int height) {
+    setFixedSize(width, height);
+    for (QFrame* strip : {Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel}) strip->resize(width, strip->height());
+}
+
+void TCF_Global_Form7::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_centred) return;
+    m_centred = true;
+    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+}
+
+void TCF_Global_Form7::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return event->ignore();
+    QDialog::keyPressEvent(event);
+}
+
+bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // A key a control ignores travels up to its parents; the window handles it once.
+        auto* focused = qobject_cast<QWidget*>(watched);
+        if (focused && focused == QApplication::focusWidget() && focused->window() == this)
+            return FormKeyPress(focused, static_cast<QKeyEvent*>(event));
+    }
+    if (event->type() == QEvent::FocusOut) {
+        for (const auto& [control, handler] : m_exitHandlers) {
+            if (control != watched) continue;
+            try {
+                handler();
+            } catch (...) {
+                if (m_collectExitFailure)
+                    m_exitFailure = std::current_exception();
+                else
+                    runGuarded([&] { std::rethrow_exception(std::current_exception()); });
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TCF_Global_Form7::FormKeyPress(QWidget* focused, QKeyEvent* key) {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    for (QWidget* widget = focused; widget && widget != this; widget = widget->parentWidget())
+        if (auto* grid = qobject_cast<TDBGrid*>(widget)) {
+            grid->selectNextColumn();
+            return false;  // the grid still receives the Enter
+        }
+    focusNextChild();
+    return true;
+}
+
+void TCF_Global_Form7::SetFlagField(data::Query& DataSet, const QStringList& Field, data::ProviderFlags Flags) {
+    for (const QString& name : Field) {
+        data::Field& field = DataSet.fieldByName(name);
+        field.setProviderFlags(Flags);
+        field.setRequired(false);
+    }
+}
+
+void TCF_Global_Form7::SetFlagKey(data::Query& DataSet, const QStringList& Keys) {
+    if (Keys.isEmpty()) return;
+    for (data::Field& field : DataSet.fields()) {
+        if (Keys.contains(field.fieldName(), Qt::CaseSensitive))
+            field.setProviderFlags(data::ProviderFlag::InUpdate | data::ProviderFlag::InWhere | data::ProviderFlag::InKey);
+        else
+            field.setProviderFlags(field.providerFlags() & ~data::ProviderFlags(data::ProviderFlag::InWhere));
+    }
+}
+
+// The application-wide filter already sees the control's focus-out.
+void TCF_Global_Form7::bindExit(QWidget* control, std::function<void()> handler) {
+    m_exitHandlers.emplace_back(control, std::move(handler));
+}
+
+void TCF_Global_Form7::clearActiveControl() {
+    QWidget* focused = focusWidget();
+    if (!focused) return;
+    m_collectExitFailure = true;
+    m_exitFailure = nullptr;
+    focused->clearFocus();
+    m_collectExitFailure = false;
+    if (m_exitFailure) std::rethrow_exception(std::exchange(m_exitFailure, nullptr));
+}
+
+}  // namespace r214::forms

@@ -1,0 +1,185 @@
+#include "data/database_error.h"
+#include "forms/db_grid.h"
+#include "forms/messages.h"
+#include "forms/print_form7.h"
+#include "support/test_database.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace r214;
+using forms::TCF_Print_Form7;
+
+namespace {
+
+class CountingGrid : public forms::TDBGrid {
+public:
+    using TDBGrid::TDBGrid;
+    int enters = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return) ++enters;
+        TDBGrid::keyPressEvent(event);
+    }
+};
+
+// A report window as a derived window makes one: two fields, a memo, a grid, and a handler.
+class ReportWindow : public TCF_Print_Form7 {
+public:
+    ReportWindow() {
+        setClientSize(494, 361);
+        first = new QLineEdit(this);
+        first->setGeometry(10, 50, 100, 20);
+        memo = new QPlainTextEdit(this);
+        memo->setGeometry(10, 80, 100, 50);
+        grid = new CountingGrid(this);
+        grid->setGeometry(10, 140, 300, 100);
+        model.setColumnCount(3);
+        model.setRowCount(2);
+        grid->setModel(&model);
+        last = new QLineEdit(this);
+        last->setGeometry(10, 250, 100, 20);
+    }
+
+    void B_VisualizaClick(QObject* Sender) override {
+        TCF_Print_Form7::B_VisualizaClick(Sender);
+        events << QStringLiteral("report:") + Sender->objectName();
+        if (whileRunning) whileRunning();
+    }
+
+    QLineEdit* first;
+    QPlainTextEdit* memo;
+    CountingGrid* grid;
+    QLineEdit* last;
+    QStandardItemModel model;
+    QStringList events;
+    std::function<void()> whileRunning;
+};
+
+class PrintFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = forms::setMessageSink([this](forms::MessageKind, const QString& text) { messages << text; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override { forms::setMessageSink(previous); }
+
+    ReportWindow window;
+    QStringList messages;
+    forms::MessageSink previous;
+};
+
+}  // namespace
+
+TEST_F(PrintFormTest, EnterMovesToTheNextTabStopAndNeverReachesTheControl) {
+    window.first->setFocus();
+    QTest::keyClick(window.first, Qt::Key_Return);
+    EXPECT_TRUE(window.memo->hasFocus());
+    QTest::keyClicks(window.memo, QStringLiteral("UE"));
+    QTest::keyClick(window.memo, Qt::Key_Return);
+    EXPECT_EQ(window.memo->toPlainText(), QStringLiteral("UE"));  // no line break
+    EXPECT_TRUE(window.grid->hasFocus());
+    window.last->setFocus();
+    QTest::keyClick(window.last, Qt::Key_Return);
+    EXPECT_TRUE(window.first->hasFocus());  // wraps to the first tab stop
+    QTest::keyClicks(window.first, QStringLiteral("a1"));
+    QTest::keyClick(window.first, Qt::Key_Escape);
+    EXPECT_EQ(window.first->text(), QStringLiteral("a1"));  // other keys are left alone
+    EXPECT_TRUE(window.first->hasFocus());
+}
+
+TEST_F(PrintFormTest, EnterInAGridStepsThroughItsColumnsAndTheGridStillGetsIt) {
+    window.grid->setFocus();
+    window.grid->setCurrentIndex(window.model.index(1, 1));
+    QTest::keyClick(window.grid, Qt::Key_Return);
+    EXPECT_EQ(window.grid->currentIndex().column(), 2);
+    QTest::keyClick(window.grid, Qt::Key_Return);
+    EXPECT_EQ(window.grid->currentIndex().column(), 0);
+    EXPECT_EQ(window.grid->currentIndex().row(), 1);
+    EXPECT_EQ(window.grid->enters, 2);
+    EXPECT_TRUE(window.grid->hasFocus());
+}
+
+TEST_F(PrintFormTest, TheEditedControlsExitRunsBeforeTheReportHandler) {
+    window.bindExit(window.first, [&] { window.events << QStringLiteral("exit"); });
+    window.first->setFocus();
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+    EXPECT_EQ(window.events, (QStringList{"exit", "report:B_Visualiza"}));
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+
+    window.events.clear();
+    window.bindExit(window.last, [] { throw std::runtime_error("Código inválido"); });
+    window.last->setFocus();
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(window.events.isEmpty());  // a failing exit ends the click
+    EXPECT_EQ(messages, QStringList{"Código inválido"});
+    EXPECT_FALSE(window.busy());
+}
+
+TEST_F(PrintFormTest, ASecondClickDuringARunIsRefusedSilently) {
+    int refusals = 0;
+    window.whileRunning = [&] {
+        window.whileRunning = nullptr;
+        window.B_Visualiza->click();  // re-entry while the first run goes on
+        ++refusals;
+    };
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+    EXPECT_EQ(window.events, QStringList{"report:B_Visualiza"});
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PrintFormTest, AFailingRunIsShownAndTheNextClickRunsAgain) {
+    window.whileRunning = [&] { throw data::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist")); };
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{"ORA-00942: table or view does not exist"});
+    EXPECT_FALSE(window.busy());
+    window.whileRunning = nullptr;
+    QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+    EXPECT_EQ(window.events.size(), 2);
+}
+
+TEST_F(PrintFormTest, MenuItemsPassTheirButtonAndUnboundButtonsOnlyTakeTheFocus) {
+    window.Visualiza1Click();
+    EXPECT_EQ(window.events, QStringList{"report:B_Visualiza"});
+    window.first->setFocus();
+    window.Imprime1Click();  // B_Imprime's own handler does nothing in this window
+    EXPECT_EQ(window.events.size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+TEST(ProviderFlags, SetFlagKeyAndSetFlagField) {
+    r214::testing::TestDatabase database;
+    database.commit();
+    auto connection = database.connect(false);
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT 1 ID, 2 SEQ, 3 NOME, 4 OUTRO FROM DUAL")});
+    query.open();
+    using data::ProviderFlag;
+    const data::ProviderFlags key = ProviderFlag::InUpdate | ProviderFlag::InWhere | ProviderFlag::InKey;
+    query.fieldByName(QStringLiteral("NOME")).setProviderFlags(ProviderFlag::InUpdate | ProviderFlag::InWhere | ProviderFlag::Hidden);
+    query.fieldByName(QStringLiteral("OUTRO")).setProviderFlags(ProviderFlag::Hidden | ProviderFlag::InWhere);
+
+    forms::TCF_Global_Form7::SetFlagKey(query, {});
+    EXPECT_EQ(query.field(0).providerFlags(), ProviderFlag::InUpdate | ProviderFlag::InWhere);
+    forms::TCF_Global_Form7::SetFlagKey(query, {QStringLiteral("ID"), QStringLiteral("nome"), QStringLiteral("SEQ")});
+    EXPECT_EQ(query.fieldByName(QStringLiteral("ID")).providerFlags(), key);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("SEQ")).providerFlags(), key);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("NOME")).providerFlags(), ProviderFlag::InUpdate | ProviderFlag::Hidden);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("OUTRO")).providerFlags(), data::ProviderFlags(ProviderFlag::Hidden));
+
+    query.fieldByName(QStringLiteral("OUTRO")).setRequired(true);
+    EXPECT_THROW(forms::TCF_Global_Form7::SetFlagField(query, {QStringLiteral("OUTRO"), QStringLiteral("NADA"), QStringLiteral("ID")},
+                                                       ProviderFlag::Hidden),
+                 data::DatabaseError);
+    EXPECT_EQ(query.fieldByName(QStringLiteral("OUTRO")).providerFlags(), data::ProviderFlags(ProviderFlag::Hidden));
+    EXPECT_FALSE(query.fieldByName(QStringLiteral("OUTRO")).required());
+    EXPECT_EQ(query.fieldByName(QStringLiteral("ID")).providerFlags(), key);  // after the unknown name: untouched
+}
