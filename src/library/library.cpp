@@ -48,7 +48,8 @@ void Library::InicializaBiblioteca() {
         qAddPostRoutine(releaseModelessWindowsAtApplicationExit);
     }
     m_globalLibrary = std::make_unique<session::TGlobal_Library>();
-    // The single- and multi-select search dialogs are made here, in that order, once they exist.
+    m_pesquisaGlobal7 = std::make_unique<search::TF_PesquisaGlobal7>(m_globalLibrary->DBXConnection);
+    m_pesquisaGlobal7Report = std::make_unique<search::TF_PesquisaGlobal7Report>(m_globalLibrary->DBXConnection);
     // The library's short date format is "dd/mm/yyyy": every date it shows or reads as text
     // uses that pattern explicitly.
 }
@@ -104,6 +105,8 @@ void Library::LibExit() {
 void Library::unload() {
     m_reportWindow = nullptr;
     m_modelessWindows.clear();
+    m_pesquisaGlobal7.reset();
+    m_pesquisaGlobal7Report.reset();
     m_globalLibrary.reset();
     m_ownedApplication.reset();
 }

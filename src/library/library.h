@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/pesquisa_global7.h"
+#include "search/pesquisa_global7_report.h"
 #include "session/global_library.h"
 
 #include <QApplication>
@@ -36,8 +38,8 @@ public:
     void unload();
 
     session::TGlobal_Library* Global_Library() const { return m_globalLibrary.get(); }
-    QWidget* F_PesquisaGlobal7() const { return m_pesquisaGlobal7.get(); }
-    QWidget* F_PesquisaGlobal7Report() const { return m_pesquisaGlobal7Report.get(); }
+    search::TF_PesquisaGlobal7* F_PesquisaGlobal7() const { return m_pesquisaGlobal7.get(); }
+    search::TF_PesquisaGlobal7Report* F_PesquisaGlobal7Report() const { return m_pesquisaGlobal7Report.get(); }
     QWidget* F_RRastreabilidadeCaracterisitcasAbate() const { return m_reportWindow; }
     // Throws when the session module is gone (after LibExit) or was never made.
     session::TGlobal_Library& globalLibrary() const;
@@ -51,8 +53,8 @@ private:
     Clocks m_clocks;
     std::unique_ptr<QApplication> m_ownedApplication;
     std::unique_ptr<session::TGlobal_Library> m_globalLibrary;
-    std::unique_ptr<QWidget> m_pesquisaGlobal7;
-    std::unique_ptr<QWidget> m_pesquisaGlobal7Report;
+    std::unique_ptr<search::TF_PesquisaGlobal7> m_pesquisaGlobal7;
+    std::unique_ptr<search::TF_PesquisaGlobal7Report> m_pesquisaGlobal7Report;
     std::vector<std::unique_ptr<QWidget>> m_modelessWindows;
     QWidget* m_reportWindow = nullptr;
 };

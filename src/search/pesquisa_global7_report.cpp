@@ -1,0 +1,271 @@
+#include "search/pesquisa_global7_report.h"
+
+#include "forms/error_display.h"
+#include "forms/messages.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace r214::search {
+
+namespace {
+
+// The grid has eleven column slots; the last one only ever holds the active flag.
+constexpr int gridColumnSlots = 11;
+
+QToolButton* markButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap picture) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(parent->style()->standardIcon(picture));
+    return button;
+}
+
+}  // namespace
+
+TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(data::Connection& connection, QWidget* parent)
+    : SearchDialog(connection, parent) {
+    setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
+    grid->setObjectName(QStringLiteral("cxGrid1"));
+    resize(526, 380);
+    ToolStrip->setFixedHeight(37);
+    auto* divider = new QFrame(ToolStrip);
+    divider->setGeometry(134, 6, 8, 26);
+    Panel1->setFixedHeight(57);
+
+    pnlAtivo = new QFrame(Panel1);
+    pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
+    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
+    chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
+    chkAtivos->setChecked(true);
+    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
+    chkInativos->setObjectName(QStringLiteral("chkInativos"));
+    auto* activeLayout = new QHBoxLayout(pnlAtivo);
+    activeLayout->setContentsMargins(0, 0, 0, 0);
+    activeLayout->addWidget(chkAtivos);
+    activeLayout->addWidget(chkInativos);
+    activeLayout->addStretch();
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(ComboBox1, 2);
+    searchRow->addWidget(ComboBox2, 1);
+    searchRow->addWidget(Word_Search, 3);
+    auto* left = new QVBoxLayout;
+    left->addLayout(searchRow);
+    left->addWidget(pnlAtivo);
+    auto* cases = new QVBoxLayout;
+    cases->setSpacing(0);
+    cases->addWidget(RadioMaiuscula);
+    cases->addWidget(RadioMinuscula);
+    cases->addWidget(RadioIdentico);
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(4, 2, 4, 2);
+    panelLayout->addLayout(left, 1);
+    panelLayout->addLayout(cases);
+
+    pnlMultiplasSelecao = new QFrame(this);
+    pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
+    pnlMultiplasSelecao->setFixedHeight(25);
+    b_SelecionarTodos = markButton(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"),
+                                   QStyle::SP_DialogApplyButton);
+    b_DesmarcarTodos = markButton(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"),
+                                  QStyle::SP_DialogDiscardButton);
+    b_InverterSelecao = markButton(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("Inverter Seleção"),
+                                   QStyle::SP_BrowserReload);
+    auto* marksLayout = new QHBoxLayout(pnlMultiplasSelecao);
+    marksLayout->setContentsMargins(2, 0, 2, 0);
+    marksLayout->addWidget(b_SelecionarTodos);
+    marksLayout->addWidget(b_DesmarcarTodos);
+    marksLayout->addWidget(b_InverterSelecao);
+    marksLayout->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolStrip);
+    layout->addWidget(Panel1);
+    layout->addWidget(grid, 1);
+    layout->addWidget(pnlMultiplasSelecao);
+
+    connect(chkAtivos, &QCheckBox::clicked, this, forms::guarded([this] { chkAtivosClick(); }));
+    connect(chkInativos, &QCheckBox::clicked, this, forms::guarded([this] { chkInativosClick(); }));
+    connect(grid, &QAbstractItemView::doubleClicked, this, forms::guarded([this] { cxGrid1DBTableView1DblClick(); }));
+    connect(b_SelecionarTodos, &QToolButton::clicked, this, forms::guarded([this] { b_SelecionarTodosClick(); }));
+    connect(b_DesmarcarTodos, &QToolButton::clicked, this, forms::guarded([this] { b_DesmarcarTodosClick(); }));
+    connect(b_InverterSelecao, &QToolButton::clicked, this, forms::guarded([this] { b_InverterSelecaoClick(); }));
+    LimpaParametros();
+}
+
+QStringList TF_PesquisaGlobal7Report::MontaConsulta() const {
+    return {QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "), whereMarker, orderByMarker};
+}
+
+std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
+    const bool multiple = parametrosPesquisa.utilizaMultiplasSelecao;
+    try {
+        pnlMultiplasSelecao->setVisible(multiple);
+        if (parametrosPesquisa.nomeCampoAtivo.isEmpty() && parametrosPesquisa.Sql.toUpper().contains(u"ATIVO"))
+            parametrosPesquisa.nomeCampoAtivo = QStringLiteral("ATIVO");
+        pnlAtivo->setVisible(!parametrosPesquisa.nomeCampoAtivo.isEmpty());
+
+        m_markColumn = -1;
+        m_activeColumn = -1;
+        query.setSql(MontaConsulta());
+        runStatement();
+        const QStringList names = columnNames(*cdsMain);
+        if (names.size() > (multiple ? gridColumnSlots : gridColumnSlots - 1))
+            throw std::runtime_error("the statement has more columns than the search grid");
+        for (int i = 0; i < names.size(); ++i) {
+            if (names[i].toUpper() == parametrosPesquisa.nomeCampoAtivo) m_activeColumn = i;
+            if (multiple && names[i].toUpper() == u"SEL") m_markColumn = i;
+        }
+        DataSource1.setTable(&*cdsMain, m_markColumn, m_activeColumn);
+        resultOpened();
+        QStringList searchColumns;
+        for (int i = 0; i < names.size(); ++i)
+            if (i != m_activeColumn && i != m_markColumn) searchColumns << names[i];
+        ComboBox1->clear();
+        ComboBox1->addItems(searchColumns);
+        ComboBox1->setCurrentIndex(parametrosPesquisa.DefaultField.toInt() - 1);
+        ComboBox2->setCurrentIndex(parametrosPesquisa.DefaultOperator.toInt() - 1);
+        B_Localiza->setVisible(true);
+        Panel1->setVisible(true);
+        Pesquisar1->setEnabled(true);
+        Tag = 1;
+    } catch (const std::exception&) {
+        closeResult();
+        LimpaParametros();
+        return std::nullopt;
+    }
+
+    std::optional<QStringList> chosen;
+    if (exec() == QDialog::Accepted) {
+        chosen = collectResult();
+        LimpaParametros();
+    }
+    closeResult();
+    return chosen;
+}
+
+// Which columns the grid shows: the mark column as a narrow check box, never the active flag;
+// with more than three columns each is sized to its content, otherwise they share the width.
+void TF_PesquisaGlobal7Report::resultOpened() {
+    const int columns = DataSource1.columnCount();
+    for (int i = 0; i < columns; ++i) grid->setColumnHidden(i, i == m_activeColumn);
+    const int listed = columns - (m_activeColumn >= 0 ? 1 : 0);
+    QHeaderView* header = grid->horizontalHeader();
+    if (listed > 3) {
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        grid->resizeColumnsToContents();
+    } else {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+    }
+    if (m_markColumn >= 0) {
+        header->setSectionResizeMode(m_markColumn, QHeaderView::Fixed);
+        grid->setColumnWidth(m_markColumn, 41);
+    }
+}
+
+void TF_PesquisaGlobal7Report::showEvent(QShowEvent* event) {
+    SearchDialog::showEvent(event);
+    vAtualizandoCheck = false;
+    // A box the previous use left in the other state searches as it changes back.
+    if (!chkAtivos->isChecked()) chkAtivos->click();
+    if (chkInativos->isChecked()) chkInativos->click();
+    if (Tag == 1) {
+        Word_Search->setFocus();
+        Word_Search->selectAll();
+    } else {
+        grid->setFocus();
+    }
+    forms::runGuarded([this] { search(false); });
+}
+
+void TF_PesquisaGlobal7Report::done(int result) {
+    if (result != QDialog::Accepted) LimpaParametros();
+    SearchDialog::done(result);
+}
+
+void TF_PesquisaGlobal7Report::B_LocalizaClick() { search(true); }
+
+void TF_PesquisaGlobal7Report::search(bool confirmSingleRow) {
+    if (pnlAtivo->isVisibleTo(this) && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
+        forms::showMessage(forms::MessageKind::Information,
+                           QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        return;
+    }
+    {
+        const WaitCursor wait;
+        QStringList after;
+        if (pnlAtivo->isVisibleTo(this)) {
+            if (chkAtivos->isChecked() && !chkInativos->isChecked())
+                after << QStringLiteral("AND %1 = 1").arg(parametrosPesquisa.nomeCampoAtivo);
+            else if (chkInativos->isChecked() && !chkAtivos->isChecked())
+                after << QStringLiteral("AND %1 = 0").arg(parametrosPesquisa.nomeCampoAtivo);
+            else
+                after << QString();
+        }
+        setSearchCondition(MontaConsulta(), after);
+        runStatement();
+    }
+    if (!cdsMain || cdsMain->rowCount() == 0 || vAtualizandoCheck || !confirmSingleRow) return;
+    if (cdsMain->rowCount() == 1) return B_OK->click();
+    grid->setCurrentIndex(DataSource1.index(0, std::max(0, m_markColumn + 1)));
+    throw forms::SilentAbort();
+}
+
+void TF_PesquisaGlobal7Report::chkAtivosClick() {
+    vAtualizandoCheck = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{vAtualizandoCheck};
+    search(false);
+}
+
+void TF_PesquisaGlobal7Report::chkInativosClick() { chkAtivosClick(); }
+
+void TF_PesquisaGlobal7Report::setMarks(const std::function<bool(bool)>& mark) {
+    if (!cdsMain || cdsMain->rowCount() == 0 || m_markColumn < 0) return;
+    const QModelIndex current = grid->currentIndex();
+    for (int row = 0; row < cdsMain->rowCount(); ++row) DataSource1.setMark(row, mark(DataSource1.marked(row)));
+    grid->setCurrentIndex(current);
+}
+
+void TF_PesquisaGlobal7Report::b_SelecionarTodosClick() { setMarks([](bool) { return true; }); }
+void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick() { setMarks([](bool) { return false; }); }
+void TF_PesquisaGlobal7Report::b_InverterSelecaoClick() { setMarks([](bool marked) { return !marked; }); }
+
+void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick() {
+    if (!cdsMain || cdsMain->rowCount() == 0) return;
+    if (parametrosPesquisa.utilizaMultiplasSelecao && m_markColumn >= 0 && grid->currentIndex().isValid())
+        DataSource1.setMark(grid->currentIndex().row(), true);
+    B_OK->click();
+}
+
+// The values of the marked rows in the statement's order, or of the only row, or of the current
+// row in single-select mode.
+QStringList TF_PesquisaGlobal7Report::collectResult() {
+    QStringList values;
+    if (!cdsMain) return values;
+    const bool multiple = parametrosPesquisa.utilizaMultiplasSelecao;
+    const int column = multiple ? ResultField + 1 : ResultField;
+    if (column < 0 || column >= cdsMain->columnCount()) return values;
+    const auto text = [&](int row) {
+        const QVariant& value = cdsMain->value(row, column);
+        return value.isNull() ? QString() : value.toString();
+    };
+    if (!multiple) {
+        if (grid->currentIndex().isValid()) values << text(grid->currentIndex().row());
+        return values;
+    }
+    if (cdsMain->rowCount() == 1) return {text(0)};
+    for (int row = 0; row < cdsMain->rowCount(); ++row)
+        if (m_markColumn >= 0 && DataSource1.marked(row)) values << text(row);
+    return values;
+}
+
+}  // namespace r214::search
