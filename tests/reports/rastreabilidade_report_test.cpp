@@ -1,7 +1,7 @@
 #include "embedded/demo_database.h"
 #include "report/page_generator.h"
 #include "reports/rastreabilidade_report.h"
-#include "reports/report_fixture.h"
+#include "support/report_fixture.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

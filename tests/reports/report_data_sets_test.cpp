@@ -1,6 +1,6 @@
 #include "reports/destination_filter.h"
 #include "reports/report_data_sets.h"
-#include "reports/report_fixture.h"
+#include "support/report_fixture.h"
 #include "reports/report_statements.h"
 #include "session/global_library.h"
 

@@ -1,4 +1,4 @@
-#include "reports/report_fixture.h"
+#include "support/report_fixture.h"
 
 namespace r214::testing {
 
