@@ -68,6 +68,16 @@ QIcon printerPicture() {
     });
 }
 
+QIcon magnifierPicture() {
+    return iconFrom(QSize(16, 16), [](QPainter& painter, const QColor& colour) {
+        painter.setPen(QPen(colour, 1.8));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+        painter.setPen(QPen(colour, 2.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+    });
+}
+
 QIcon firstPagePicture() { return triangles(true, true); }
 QIcon priorPagePicture() { return triangles(true, false); }
 QIcon nextPagePicture() { return triangles(false, false); }

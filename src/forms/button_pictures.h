@@ -11,5 +11,6 @@ QIcon firstPagePicture();
 QIcon priorPagePicture();
 QIcon nextPagePicture();
 QIcon lastPagePicture();
+QIcon magnifierPicture();
 
 }  // namespace r214::forms

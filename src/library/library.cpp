@@ -5,6 +5,7 @@
 #include "forms/modal_loop.h"
 #include "library/application.h"
 #include "library/connection_data.h"
+#include "reports/rastreabilidade_window.h"
 #include "session/database_routines.h"
 #include "session/day_number.h"
 
@@ -14,11 +15,6 @@
 namespace r214::library {
 
 namespace {
-
-// The R214 window is made here once it exists; until then a request for it fails plainly.
-std::unique_ptr<QWidget> makeReportWindow() {
-    throw std::runtime_error("A janela do relatório R214 ainda não faz parte desta biblioteca.");
-}
 
 void releaseModelessWindowsAtApplicationExit() { Library::instance().unload(); }
 
@@ -78,7 +74,8 @@ void Library::DBSyncXE(const char* DadosConexao) {
 void Library::SetEmpresa(double codigo_empresa) { globalLibrary().SetEmpresa(codigo_empresa); }
 
 void Library::Ex_F_RRastreabilidadeCaracterisitcasAbate(bool Modal) {
-    std::unique_ptr<QWidget> window = makeReportWindow();
+    std::unique_ptr<QWidget> window = std::make_unique<reports::TF_RRastreabilidadeCaracterisitcasAbate>(
+        globalLibrary(), *m_pesquisaGlobal7Report);
     m_reportWindow = window.get();
     ExibeJanelaRelatorio(std::move(window), Modal);
 }

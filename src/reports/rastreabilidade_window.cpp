@@ -1,0 +1,178 @@
+#include "reports/rastreabilidade_window.h"
+
+#include "forms/button_pictures.h"
+#include "forms/error_display.h"
+#include "forms/preview7.h"
+#include "report/devices.h"
+#include "report/fonts.h"
+#include "reports/report_statements.h"
+#include "session/database_routines.h"
+
+#include <QKeyEvent>
+
+namespace r214::reports {
+
+namespace {
+
+QLabel* rightAligned(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+}  // namespace
+
+TF_RRastreabilidadeCaracterisitcasAbate::TF_RRastreabilidadeCaracterisitcasAbate(
+    session::TGlobal_Library& globalLibrary, search::TF_PesquisaGlobal7Report& destinationSearch, QWidget* owner)
+    : forms::TCF_Print_Form7(owner),
+      report(globalLibrary.DBXConnection),
+      printReport([this](report::Report& r) { report::printReportWithDialog(r, this); }),
+      m_globalLibrary(globalLibrary),
+      m_destinationSearch(destinationSearch) {
+    setObjectName(QStringLiteral("F_RRastreabilidadeCaracterisitcasAbate"));
+    setWindowTitle(QStringLiteral("R214 - Rastreabilidade Características do Abate"));
+    setClientSize(494, 361);
+
+    Label1 = rightAligned(this, "Label1", QStringLiteral("Linha Produção"), QRect(33, 86, 75, 13));
+    DBLookupComboBoxLinha = new forms::DBLookupComboBox(this, report.dataSets.Q_LinhaProducao,
+                                                        QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DESCRICAO"));
+    DBLookupComboBoxLinha->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
+    DBLookupComboBoxLinha->setGeometry(111, 82, 353, 21);
+    Label2 = rightAligned(this, "Label2", QStringLiteral("Data do Abate"), QRect(40, 111, 69, 13));
+    cxDateEditDataAbate = new QDateEdit(this);
+    cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
+    cxDateEditDataAbate->setGeometry(111, 107, 140, 21);
+    cxDateEditDataAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cxDateEditDataAbate->setCalendarPopup(true);
+    Label3 = rightAligned(this, "Label3", QStringLiteral("Lote"), QRect(87, 136, 21, 13));
+    DBLookupComboBoxLote = new forms::DBLookupComboBox(this, report.dataSets.Q_LoteAbate, QStringLiteral("SEQUENCIA"),
+                                                       QStringLiteral("PROPRIEDADE_RURAL"));
+    DBLookupComboBoxLote->setObjectName(QStringLiteral("DBLookupComboBoxLote"));
+    DBLookupComboBoxLote->setGeometry(111, 132, 353, 21);
+    lblDestino = rightAligned(this, "lblDestino", QStringLiteral("Habilitação"), QRect(55, 158, 53, 13));
+    edtDestinos = new QPlainTextEdit(this);
+    edtDestinos->setObjectName(QStringLiteral("edtDestinos"));
+    edtDestinos->setGeometry(111, 157, 81, 54);
+    edtDestinos->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edtDestinos->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edtDestinos->setTabChangesFocus(true);
+    b_pesquisaDestino = new QToolButton(this);
+    b_pesquisaDestino->setObjectName(QStringLiteral("b_pesquisaDestino"));
+    b_pesquisaDestino->setGeometry(193, 158, 23, 21);
+    b_pesquisaDestino->setAutoRaise(true);
+    b_pesquisaDestino->setFocusPolicy(Qt::NoFocus);
+    b_pesquisaDestino->setIcon(forms::magnifierPicture());
+    lblDestinos = new QLabel(QStringLiteral("<Todos>"), this);
+    lblDestinos->setObjectName(QStringLiteral("lblDestinos"));
+    lblDestinos->setGeometry(218, 161, 80, 13);
+    QFont bold(report::installedFamily(QStringLiteral("MS Sans Serif")));
+    bold.setPointSize(8);
+    bold.setBold(true);
+    lblDestinos->setFont(bold);
+    QPalette navy = lblDestinos->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lblDestinos->setPalette(navy);
+
+    setTabOrder(DBLookupComboBoxLinha, cxDateEditDataAbate);
+    setTabOrder(cxDateEditDataAbate, DBLookupComboBoxLote);
+    setTabOrder(DBLookupComboBoxLote, edtDestinos);
+
+    report.dataSets.Q_LoteAbate.setBeforeOpen([this](data::Query& dataSet) { Q_LoteAbateBeforeOpen(dataSet); });
+    DBLookupComboBoxLinha->OnCloseUp = [this] { forms::runGuarded([this] { DBLookupComboBoxLinhaCloseUp(); }); };
+    bindExit(DBLookupComboBoxLinha, [this] { DBLookupComboBoxLinhaExit(); });
+    bindExit(cxDateEditDataAbate, [this] { cxDateEditDataAbateExit(); });
+    bindExit(edtDestinos, [this] { edtDestinosExit(); });
+    connect(b_pesquisaDestino, &QToolButton::clicked, this, forms::guarded([this] { b_pesquisaDestinoClick(); }));
+    // One handler serves both report buttons.
+    bindReportButton(B_Imprime, [this](QObject* sender) { B_VisualizaClick(sender); });
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::showEvent(QShowEvent* event) {
+    forms::TCF_Print_Form7::showEvent(event);
+    forms::runGuarded([this] { FormShow(); });
+    DBLookupComboBoxLinha->setFocus();
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::FormShow() {
+    cxDateEditDataAbate->setDate(QDate::currentDate());
+    data::Query& lines = report.dataSets.Q_LinhaProducao;
+    lines.open();
+    lines.first();
+    DBLookupComboBoxLinha->refresh();
+    DBLookupComboBoxLinha->setKeyValue(lines.isEmpty() ? QVariant() : lines.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value());
+    refreshLots();
+    data::Query& lots = report.dataSets.Q_LoteAbate;
+    DBLookupComboBoxLote->setKeyValue(lots.isEmpty() ? QVariant() : lots.fieldByName(QStringLiteral("SEQUENCIA")).value());
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::refreshLots() {
+    data::Query& lots = report.dataSets.Q_LoteAbate;
+    lots.close();
+    lots.open();
+    DBLookupComboBoxLote->refresh();
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::Q_LoteAbateBeforeOpen(data::Query& DataSet) {
+    data::Query& lines = report.dataSets.Q_LinhaProducao;
+    data::Param& company = DataSet.paramByName(QStringLiteral("codigo_empresa"));
+    if (lines.isActive() && !lines.eof())
+        company.setAsFloat(lines.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat());
+    else
+        company.clear();
+    DataSet.paramByName(QStringLiteral("data_abate")).setAsDate(cxDateEditDataAbate->date());
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::DBLookupComboBoxLinhaCloseUp() {
+    data::Query& lines = report.dataSets.Q_LinhaProducao;
+    const int id = lines.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).index();
+    for (int row = 0; row < lines.recordCount(); ++row)
+        if (lines.value(row, id).toDouble() == DBLookupComboBoxLinha->keyValue().toDouble()) lines.moveTo(row);
+    refreshLots();
+}
+
+// The house window already watches every event of the application before its receiver.
+bool TF_RRastreabilidadeCaracterisitcasAbate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtDestinos && event->type() == QEvent::KeyPress)
+        forms::runGuarded([&] { edtDestinosKeyDown(static_cast<QKeyEvent*>(event)->key()); });
+    return forms::TCF_Print_Form7::eventFilter(watched, event);
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::edtDestinosKeyDown(int Key) {
+    if (Key == Qt::Key_F3) b_pesquisaDestino->click();
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::edtDestinosExit() {
+    lblDestinos->setText(edtDestinos->toPlainText().trimmed().isEmpty() ? QStringLiteral("< Todas >") : QString());
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::b_pesquisaDestinoClick() {
+    m_destinationSearch.parametrosPesquisa.Sql = destinationSearchSql();
+    m_destinationSearch.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    const std::optional<QStringList> codes = m_destinationSearch.Open();
+    if (!codes) return;
+    for (const QString& code : *codes) {
+        edtDestinos->appendPlainText(code);
+        session::InsereClausulaIn(m_globalLibrary.DBXConnection, 3, session::VariantValue::text(code));
+    }
+    edtDestinos->setFocus();
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) {
+    forms::TCF_Print_Form7::B_VisualizaClick(Sender);
+    // The run starts with PreparaFiltroProcedencia over the memo's lines.
+    report.prepareRun({DBLookupComboBoxLinha->keyValue().toDouble(), cxDateEditDataAbate->date(),
+                       DBLookupComboBoxLote->keyValue().toDouble(), edtDestinos->toPlainText().split(u'\n')});
+    if (Sender == B_Visualiza) {
+        report.ReportRelatorio.deviceType = QStringLiteral("Screen");
+        forms::CF_Preview7 = new forms::TCF_Preview7(this);
+        const std::unique_ptr<forms::TCF_Preview7> release(forms::CF_Preview7);
+        forms::CF_Preview7->Execute(report.ReportRelatorio);
+    } else if (Sender == B_Imprime) {
+        report.ReportRelatorio.deviceType = QStringLiteral("Printer");
+        printReport(report.ReportRelatorio);
+    }
+}
+
+}  // namespace r214::reports

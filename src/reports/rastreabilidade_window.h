@@ -1,0 +1,60 @@
+#pragma once
+
+#include "forms/db_lookup_combo_box.h"
+#include "forms/print_form7.h"
+#include "reports/rastreabilidade_report.h"
+#include "search/pesquisa_global7_report.h"
+#include "session/global_library.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace r214::reports {
+
+// The R214 window: production line, slaughter date, lot and destinations, then the report on
+// screen or on paper.
+class TF_RRastreabilidadeCaracterisitcasAbate : public forms::TCF_Print_Form7 {
+    Q_OBJECT
+public:
+    TF_RRastreabilidadeCaracterisitcasAbate(session::TGlobal_Library& globalLibrary,
+                                            search::TF_PesquisaGlobal7Report& destinationSearch, QWidget* owner = nullptr);
+
+    RastreabilidadeReport report;
+
+    QLabel* Label1;
+    forms::DBLookupComboBox* DBLookupComboBoxLinha;
+    QLabel* Label2;
+    QDateEdit* cxDateEditDataAbate;
+    QLabel* Label3;
+    forms::DBLookupComboBox* DBLookupComboBoxLote;
+    QLabel* lblDestino;
+    QPlainTextEdit* edtDestinos;
+    QToolButton* b_pesquisaDestino;
+    QLabel* lblDestinos;
+
+    void FormShow();
+    void DBLookupComboBoxLinhaCloseUp();
+    void DBLookupComboBoxLinhaExit() { refreshLots(); }
+    void cxDateEditDataAbateExit() { refreshLots(); }
+    void Q_LoteAbateBeforeOpen(data::Query& DataSet);
+    void edtDestinosKeyDown(int Key);
+    void edtDestinosExit();
+    void b_pesquisaDestinoClick();
+    void B_VisualizaClick(QObject* Sender) override;
+
+    // How the report reaches the printer; the print dialog by default.
+    std::function<void(report::Report&)> printReport;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refreshLots();
+
+    session::TGlobal_Library& m_globalLibrary;
+    search::TF_PesquisaGlobal7Report& m_destinationSearch;
+};
+
+}  // namespace r214::reports

@@ -1,0 +1,166 @@
+#include "forms/messages.h"
+#include "forms/preview7.h"
+#include "report/devices.h"
+#include "reports/rastreabilidade_window.h"
+#include "support/report_fixture.h"
+
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace r214;
+using r214::testing::fixtureDay;
+using reports::TF_RRastreabilidadeCaracterisitcasAbate;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        r214::testing::addReportFixture(database);
+        database.commit();
+        session = r214::testing::connectSession(database, QStringLiteral("1"));
+        previous = forms::setMessageSink([this](forms::MessageKind, const QString& text) { messages << text; });
+        search = std::make_unique<search::TF_PesquisaGlobal7Report>(session->DBXConnection);
+        window = std::make_unique<TF_RRastreabilidadeCaracterisitcasAbate>(*session, *search);
+        window->printReport = [this](report::Report& r) { printedPages += report::generateAllPages(r).size(); };
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override { forms::setMessageSink(previous); }
+
+    void setDate(QDate date) {
+        window->cxDateEditDataAbate->setFocus();
+        window->cxDateEditDataAbate->setDate(date);
+        window->edtDestinos->setFocus();  // leaving the date edit reloads the lots
+    }
+
+    // Acts on the destination search once it is on screen.
+    void whenSearchShown(std::function<void()> action) {
+        QTimer::singleShot(0, [this, action] {
+            if (QTest::qWaitFor([this] { return search->isVisible(); }, 5000)) action();
+        });
+    }
+
+    // Drops the line list down and picks an item, as the user does.
+    void chooseLine(int index) {
+        window->DBLookupComboBoxLinha->showPopup();
+        window->DBLookupComboBoxLinha->setCurrentIndex(index);
+        window->DBLookupComboBoxLinha->hidePopup();
+    }
+
+    QStringList lots() const {
+        QStringList items;
+        for (int i = 0; i < window->DBLookupComboBoxLote->count(); ++i) items << window->DBLookupComboBoxLote->itemText(i);
+        return items;
+    }
+
+    QStringList keyThree() const {
+        data::Query query(session->DBXConnection);
+        query.setSql({QStringLiteral("SELECT CARACTER FROM VELDA.CLAUSULA_IN WHERE CHAVE = 3 ORDER BY ROWID")});
+        query.open();
+        QStringList codes;
+        for (; !query.eof(); query.next()) codes << query.field(0).asString();
+        return codes;
+    }
+
+    r214::testing::TestDatabase database;
+    std::unique_ptr<session::TGlobal_Library> session;
+    std::unique_ptr<search::TF_PesquisaGlobal7Report> search;
+    std::unique_ptr<TF_RRastreabilidadeCaracterisitcasAbate> window;
+    QStringList messages;
+    forms::MessageSink previous;
+    size_t printedPages = 0;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, FirstShowOffersTodayTheActiveCompanysFirstLineAndAllLots) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("R214 - Rastreabilidade Características do Abate"));
+    EXPECT_EQ(window->cxDateEditDataAbate->date(), QDate::currentDate());
+    EXPECT_EQ(window->DBLookupComboBoxLinha->keyValue().toInt(), 11);
+    EXPECT_EQ(window->DBLookupComboBoxLinha->currentText(), QStringLiteral("Linha A"));
+    EXPECT_EQ(window->DBLookupComboBoxLote->keyValue().toInt(), 0);
+    EXPECT_EQ(window->DBLookupComboBoxLote->currentText(), QStringLiteral("< Todos >"));
+    EXPECT_EQ(window->lblDestinos->text(), QStringLiteral("<Todos>"));
+    EXPECT_TRUE(window->DBLookupComboBoxLinha->hasFocus());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowTest, DateAndLineChangesReloadTheLotsKeepingTheChosenSequence) {
+    setDate(fixtureDay);
+    EXPECT_EQ(lots(), (QStringList{"< Todos >", "( 7 )JOÃO - FAZENDA X", "( 8 )ANA - FAZENDA Y", "( 12 )ANA - FAZENDA Y"}));
+    window->DBLookupComboBoxLote->setKeyValue(7);
+    setDate(fixtureDay.addDays(-1));
+    EXPECT_EQ(lots(), (QStringList{"< Todos >", "( 3 )JOÃO - FAZENDA X"}));
+    EXPECT_EQ(window->DBLookupComboBoxLote->keyValue().toInt(), 7);
+    setDate(fixtureDay);
+    EXPECT_EQ(window->DBLookupComboBoxLote->currentText(), QStringLiteral("( 7 )JOÃO - FAZENDA X"));
+
+    chooseLine(2);  // Linha C, of company 2
+    EXPECT_EQ(window->DBLookupComboBoxLinha->keyValue().toInt(), 12);
+    EXPECT_EQ(lots(), (QStringList{"< Todos >", "( 1 )JOÃO - FAZENDA X"}));
+}
+
+TEST_F(WindowTest, DestinationSearchFillsTheMemoAndKeyThree) {
+    int opened = 0;
+    whenSearchShown([&] {  // first search: cancelled
+        ++opened;
+        search->reject();
+    });
+    window->edtDestinos->setFocus();
+    QTest::keyClick(window->edtDestinos, Qt::Key_F3);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(window->edtDestinos->toPlainText().isEmpty());
+    EXPECT_TRUE(keyThree().isEmpty());
+
+    whenSearchShown([&] {
+        search->b_SelecionarTodos->click();
+        search->B_OK->click();
+    });
+    window->b_pesquisaDestino->click();
+    EXPECT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("UE\nCHN"));
+    EXPECT_EQ(keyThree(), (QStringList{"UE", "CHN"}));
+    EXPECT_EQ(window->focusWidget(), window->edtDestinos);  // the window's focus, back on it when active
+
+    int offered = -1;
+    whenSearchShown([&] {
+        offered = search->DataSource1.rowCount();
+        search->reject();
+    });
+    window->b_pesquisaDestino->click();
+    EXPECT_EQ(offered, 0);  // both already in key 3
+}
+
+TEST_F(WindowTest, ImprimeRunsWithTheMemosCodesAfterItsExitAndPrintsWithoutPreview) {
+    setDate(fixtureDay);
+    chooseLine(1);  // Linha B: line 10
+    window->edtDestinos->setFocus();
+    window->edtDestinos->setPlainText(QStringLiteral("CHN\n\nUE"));
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(window->lblDestinos->text(), QString());  // the memo's exit ran first
+    EXPECT_EQ(window->report.filtrarProcedencia, 1);
+    EXPECT_EQ(window->report.listaProcedenciaFiltro, QStringLiteral("CHN, UE"));
+    EXPECT_EQ(keyThree(), (QStringList{"CHN", "UE"}));
+    EXPECT_EQ(window->report.ReportRelatorio.deviceType, QStringLiteral("Printer"));
+    EXPECT_EQ(window->report.dataSets.Q_Relatorio.recordCount(), 3);
+    EXPECT_EQ(printedPages, 2u);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A later Visualiza is on screen again, and each one builds the report anew.
+    int previews = 0;
+    for (int run = 0; run < 2; ++run) {
+        QTimer::singleShot(0, [&] {
+            ++previews;
+            EXPECT_TRUE(forms::CF_Preview7 && forms::CF_Preview7->executed());
+            forms::CF_Preview7->close();
+        });
+        QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+        EXPECT_EQ(window->report.ReportRelatorio.deviceType, QStringLiteral("Screen"));
+    }
+    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(printedPages, 2u);
+    EXPECT_FALSE(window->busy());
+}
