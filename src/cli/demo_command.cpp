@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "commands.h"
+#include "loaded_library.h"
 
 #include "data/query.h"
 #include "embedded/demo_database.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
 
@@ -52,6 +54,19 @@ int runDemo(const QStringList& words) {
         out.flush();
         embedded::createDemoDatabase(folder, embedded::DemoOptions{}, session::ensureRolePassword());
     }
+    if (QGuiApplication::platformName() != u"offscreen") {
+        out << "Opening the R214 window on the demo database " << QDir::toNativeSeparators(folder) << " (user "
+            << embedded::demoUser << ", password " << embedded::demoPassword << ")\n";
+        out.flush();
+        LoadedLibrary library;
+        const QString connectionData = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=1")
+                                           .arg(QFileInfo(folder).absoluteFilePath(), QLatin1String(embedded::demoUser),
+                                                QLatin1String(embedded::demoPassword));
+        library.check(library.dbSyncXE(0, 0, connectionData.toLocal8Bit().constData()));
+        library.check(library.openWindow(0, 1));
+        library.check(library.libExit());
+        return 0;
+    }
     auto module = openDemoSession(folder);
 
     ReportRequest request;
@@ -62,6 +77,7 @@ int runDemo(const QStringList& words) {
     request.parameters.idLinhaProducao = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
     const QString line = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString();
 
+    // Without a display the demo is the report itself, as a PDF.
     const QString pdf = besideTheTool(QStringLiteral("r214-demo.pdf"));
     const int pages = writeReport(*module, request, pdf, QString());
     out << "Demo database " << QDir::toNativeSeparators(folder) << " (user " << embedded::demoUser << ", password "

@@ -98,3 +98,42 @@ TEST_F(LibraryTest, DBSyncXEConnectsTheSessionAndLibExitReleasesTheModule) {
     EXPECT_EQ(library.F_PesquisaGlobal7Report(), nullptr);
     EXPECT_THROW(library.SetEmpresa(1), std::runtime_error);
 }
+
+TEST_F(LibraryTest, TheExportOpensTheR214WindowModalAfterTheClockCheckOrModeless) {
+    r214::testing::TestDatabase database;
+    database.commit();
+    Library& library = Library::instance();
+    library.DBSyncXE(QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret\r\nDEFAULT COMPANY=1")
+                         .arg(database.folder()).toLocal8Bit().constData());
+    ASSERT_NE(library.F_PesquisaGlobal7Report(), nullptr);
+
+    const double now = 46371.5;
+    library.setClocks({[=] { return now; }, [=] { return now + 0.125 + second; }});
+    library.Ex_F_RRastreabilidadeCaracterisitcasAbate(true);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(library::clockWarning)});
+    EXPECT_EQ(library.F_RRastreabilidadeCaracterisitcasAbate(), nullptr);  // released unshown
+
+    messages.clear();
+    library.setClocks({[=] { return now; }, [=] { return now + 0.125; }});
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = library.F_RRastreabilidadeCaracterisitcasAbate();
+        if (!window) return;
+        shownTitle = window->windowTitle();
+        window->close();
+    });
+    library.Ex_F_RRastreabilidadeCaracterisitcasAbate(true);
+    EXPECT_EQ(shownTitle, QStringLiteral("R214 - Rastreabilidade Características do Abate"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
+    QWidget* first = library.F_RRastreabilidadeCaracterisitcasAbate();
+    library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
+    QWidget* second = library.F_RRastreabilidadeCaracterisitcasAbate();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    first->close();
+    EXPECT_FALSE(first->isVisible());  // closed, not released: it lives until unload
+    EXPECT_EQ(first->objectName(), QStringLiteral("F_RRastreabilidadeCaracterisitcasAbate"));
+}

@@ -1,0 +1,40 @@
+#include "loaded_library.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <stdexcept>
+
+namespace r214::cli {
+
+namespace {
+
+#ifdef Q_OS_WIN
+const char* const libraryFileName = "r214.dll";
+#else
+const char* const libraryFileName = "libr214.so";
+#endif
+
+}  // namespace
+
+LoadedLibrary::LoadedLibrary()
+    : m_library(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(libraryFileName))) {
+    if (!m_library.load()) throw std::runtime_error(m_library.errorString().toStdString());
+    dbSyncXE = resolve<decltype(&::DBSyncXE)>("DBSyncXE");
+    setEmpresa = resolve<decltype(&::SetEmpresa)>("SetEmpresa");
+    openWindow = resolve<decltype(&::Ex_F_RRastreabilidadeCaracterisitcasAbate)>("Ex_F_RRastreabilidadeCaracterisitcasAbate");
+    libExit = resolve<decltype(&::LibExit)>("LibExit");
+    lastError = resolve<decltype(&::R214LastError)>("R214LastError");
+}
+
+void LoadedLibrary::check(int32_t status) const {
+    if (status != 0) throw std::runtime_error(lastError());
+}
+
+template <typename Function>
+Function LoadedLibrary::resolve(const char* name) {
+    auto function = reinterpret_cast<Function>(m_library.resolve(name));
+    if (!function) throw std::runtime_error(QStringLiteral("The R214 library lacks %1").arg(QLatin1String(name)).toStdString());
+    return function;
+}
+
+}  // namespace r214::cli
