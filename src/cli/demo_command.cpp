@@ -80,7 +80,8 @@ int runDemo(const QStringList& words) {
     // Without a display the demo is the report itself, as a PDF.
     const QString pdf = besideTheTool(QStringLiteral("r214-demo.pdf"));
     const int pages = writeReport(*module, request, pdf, QString());
-    out << "Demo database " << QDir::toNativeSeparators(folder) << " (user " << embedded::demoUser << ", password "
+    out << "No display, so the demo writes the report instead of opening the window.\n"
+        << "Demo database " << QDir::toNativeSeparators(folder) << " (user " << embedded::demoUser << ", password "
         << embedded::demoPassword << ")\n"
         << "R214 of " << request.parameters.dataAbate.toString(QStringLiteral("dd/MM/yyyy")) << ", " << line << ", all lots"
         << " and destinations: " << pages << " pages written to " << QDir::toNativeSeparators(pdf) << '\n';
