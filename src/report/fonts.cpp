@@ -32,10 +32,14 @@ void reportMissingOnce(const QString& family, const char* package) {
              qPrintable(family), package);
 }
 
-QFont baseFont(const FontSpec& spec) {
-    QFont font(installedFamily(spec.family));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+QString fontKey(const FontSpec& style) {
+    return QStringLiteral("%1|%2|%3|%4").arg(style.family).arg(style.pointSize).arg(style.bold).arg(style.italic);
+}
+
+QFont baseFont(const FontSpec& style) {
+    QFont font(installedFamily(style.family));
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;
@@ -55,25 +59,25 @@ QString installedFamily(const QString& family) {
 
 // A page switches fonts a dozen times: reusing the same QFont keeps Qt from resolving the
 // family anew each time.
-QFont drawingFont(const FontSpec& spec) {
+QFont drawingFont(const FontSpec& style) {
     static QHash<QString, QFont> fonts;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(spec.family).arg(spec.pointSize).arg(spec.bold).arg(spec.italic);
+    const QString key = fontKey(style);
     auto found = fonts.find(key);
     if (found == fonts.end()) {
-        QFont font = baseFont(spec);
-        font.setPixelSize(int(std::lround(spec.pointSize * micrometresPerPoint)));
+        QFont font = baseFont(style);
+        font.setPixelSize(int(std::lround(style.pointSize * micrometresPerPoint)));
         found = fonts.insert(key, font);
     }
     return *found;
 }
 
-int textWidth(const FontSpec& spec, const QString& text) {
+int textWidth(const FontSpec& style, const QString& text) {
     static QHash<QString, QFontMetricsF> metricsByFont;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(spec.family).arg(spec.pointSize).arg(spec.bold).arg(spec.italic);
+    const QString key = fontKey(style);
     auto metrics = metricsByFont.find(key);
     if (metrics == metricsByFont.end()) {
-        QFont font = baseFont(spec);
-        font.setPixelSize(int(std::lround(spec.pointSize * measuringDpi / 72.0)));
+        QFont font = baseFont(style);
+        font.setPixelSize(int(std::lround(style.pointSize * measuringDpi / 72.0)));
         metrics = metricsByFont.insert(key, QFontMetricsF(font));
     }
     return int(std::ceil(metrics->horizontalAdvance(text) * 25400.0 / measuringDpi));

@@ -12,10 +12,10 @@ namespace r214::report {
 QString installedFamily(const QString& family);
 
 // The font to draw with on a painter whose logical unit is the micrometre.
-QFont drawingFont(const FontSpec& spec);
+QFont drawingFont(const FontSpec& style);
 
 // A text's width in micrometres, measured the same way whatever the device, so a page lays out
 // the same on screen, paper and PDF.
-int textWidth(const FontSpec& spec, const QString& text);
+int textWidth(const FontSpec& style, const QString& text);
 
 }  // namespace r214::report

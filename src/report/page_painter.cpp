@@ -38,9 +38,9 @@ void paintPage(const Page& page, QPainter& painter, const QRectF& target) {
     int currentFont = -1;
     for (const TextItem& text : page.texts) {
         if (text.font != currentFont) {
-            const FontSpec& spec = (*page.fonts)[size_t(text.font)];
-            painter.setFont(drawingFont(spec));
-            painter.setPen(spec.colour);
+            const FontSpec& style = (*page.fonts)[size_t(text.font)];
+            painter.setFont(drawingFont(style));
+            painter.setPen(style.colour);
             currentFont = text.font;
         }
         painter.drawText(text.box, text.alignment | Qt::TextSingleLine, text.text);

@@ -14,10 +14,12 @@ namespace r214::reports {
 
 namespace {
 
+// The captions keep their right edge; the substitute font runs a little wider than the original,
+// so each label may grow to the left.
 QLabel* rightAligned(QWidget* parent, const char* name, const QString& caption, const QRect& place) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(place);
+    label->setGeometry(place.adjusted(-20, -2, 0, 2));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
