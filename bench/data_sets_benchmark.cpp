@@ -5,6 +5,7 @@
 //   build/data_sets_benchmark [FOLDER]      (default: build/bench-db, made when absent)
 
 #include "data/statement_parameters.h"
+#include "measure.h"
 #include "embedded/catalog.h"
 #include "embedded/demo_database.h"
 #include "embedded/embedded_session.h"
@@ -22,7 +23,6 @@
 #include <sqlite3.h>
 
 using namespace r214;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -33,9 +33,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The eight statements exactly as the data-access layer hands them to the engine.
 struct RawStatement {

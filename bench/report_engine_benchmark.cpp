@@ -11,6 +11,7 @@
 #include "report/display_format.h"
 #include "report/fonts.h"
 #include "report/page_generator.h"
+#include "measure.h"
 #include "straight_listing.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <cstdio>
 
 using namespace r214::report;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -79,17 +79,6 @@ void buildListing(Report& report) {
     report.footer.add(SystemValue{.name = "page", .box = {273580, 265, 8202, 4233}, .alignment = Qt::AlignRight});
 }
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long peakMemoryKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "reports/rastreabilidade_report.h"
 #include "session/global_library.h"
 #include "session/role_password_setting.h"
+#include "measure.h"
 #include "straight_listing.h"
 
 #include <QApplication>
@@ -21,23 +22,6 @@
 #include <cstdio>
 
 using namespace r214;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long peakMemoryKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));

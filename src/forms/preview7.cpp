@@ -1,6 +1,7 @@
 #include "forms/preview7.h"
 
 #include "forms/button_pictures.h"
+#include "forms/command_button.h"
 #include "forms/error_display.h"
 #include "report/fonts.h"
 
@@ -101,9 +102,7 @@ void TCF_Preview7::buildToolBar() {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(20, 20));
         button->setFont(buttonFont);
-        QPalette navy = button->palette();
-        navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-        button->setPalette(navy);
+        paintNavy(button, QPalette::ButtonText);
     }
     ToolButton7 = panel(ToolBar1, "ToolButton7", QRect(130, 2, 8, 50), QFrame::Plain);
 
@@ -148,11 +147,7 @@ void TCF_Preview7::buildToolBar() {
                                QStringLiteral("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"),
                                QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%")});
 
-    for (QLabel* caption : {Label2, Label3}) {
-        QPalette navy = caption->palette();
-        navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        caption->setPalette(navy);
-    }
+    for (QLabel* caption : {Label2, Label3}) paintNavy(caption, QPalette::WindowText);
 
     connect(B_Sair, &QToolButton::clicked, this, guarded([this] { B_SairClick(); }));
     connect(B_Imprime, &QToolButton::clicked, this, guarded([this] { B_ImprimeClick(); }));

@@ -1,5 +1,6 @@
 #include "forms/print_form7.h"
 
+#include "forms/command_button.h"
 #include "forms/error_display.h"
 #include "forms/preview7.h"
 
@@ -8,27 +9,6 @@
 
 namespace r214::forms {
 
-namespace {
-
-QToolButton* reportButton(QWidget* bar, const char* name, const QString& caption, const QString& hint, int left) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setGeometry(left, 2, 65, 26);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    QPalette navy = button->palette();
-    navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    button->setPalette(navy);
-    return button;
-}
-
-}  // namespace
-
 TCF_Print_Form7::TCF_Print_Form7(QWidget* owner) : TCF_Global_Form7(owner) {
     setObjectName(QStringLiteral("CF_Print_Form7"));
     setWindowTitle(QStringLiteral("Relatorio"));
@@ -36,13 +16,15 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget* owner) : TCF_Global_Form7(owner) {
                    ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
     setClientSize(481, 199);
 
-    B_Visualiza = reportButton(ToolBar1, "B_Visualiza", QStringLiteral("&Visualiza"),
-                               QStringLiteral("Exibir o relatório em vídeo"), 5);
-    B_Imprime = reportButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), 70);
+    B_Visualiza = commandButton(ToolBar1, "B_Visualiza", QStringLiteral("&Visualiza"), QRect(5, 2, 65, 26));
+    B_Visualiza->setToolTip(QStringLiteral("Exibir o relatório em vídeo"));
+    B_Imprime = commandButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QRect(70, 2, 65, 26));
+    B_Imprime->setToolTip(QStringLiteral("Imprimir o relatório"));
     Template_Separator2 = new QFrame(ToolBar1);
     Template_Separator2->setObjectName(QStringLiteral("Template_Separator2"));
     Template_Separator2->setGeometry(135, 2, 8, 26);
-    B_Sair = reportButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), 143);
+    B_Sair = commandButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QRect(143, 2, 65, 26));
+    B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
 
     // Not attached to the window: its short-cuts stay inactive unless a derived window attaches it.
     Print_PopupMenu = new QMenu(this);

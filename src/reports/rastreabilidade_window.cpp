@@ -1,6 +1,7 @@
 #include "reports/rastreabilidade_window.h"
 
 #include "forms/button_pictures.h"
+#include "forms/command_button.h"
 #include "forms/error_display.h"
 #include "forms/preview7.h"
 #include "report/devices.h"
@@ -73,9 +74,7 @@ TF_RRastreabilidadeCaracterisitcasAbate::TF_RRastreabilidadeCaracterisitcasAbate
     bold.setPointSize(8);
     bold.setBold(true);
     lblDestinos->setFont(bold);
-    QPalette navy = lblDestinos->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    lblDestinos->setPalette(navy);
+    forms::paintNavy(lblDestinos, QPalette::WindowText);
 
     setTabOrder(DBLookupComboBoxLinha, cxDateEditDataAbate);
     setTabOrder(cxDateEditDataAbate, DBLookupComboBoxLote);

@@ -14,17 +14,12 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(data::Connection& connection, QWidget* pa
     resize(506, 360);
     ToolStrip->setFixedHeight(37);
     Panel1->setFixedHeight(54);
-    auto* cases = new QVBoxLayout;
-    cases->setSpacing(0);
-    cases->addWidget(RadioMaiuscula);
-    cases->addWidget(RadioMinuscula);
-    cases->addWidget(RadioIdentico);
     auto* panelLayout = new QHBoxLayout(Panel1);
     panelLayout->setContentsMargins(4, 2, 4, 2);
     panelLayout->addWidget(ComboBox1, 2);
     panelLayout->addWidget(ComboBox2, 1);
     panelLayout->addWidget(Word_Search, 3);
-    panelLayout->addLayout(cases);
+    panelLayout->addLayout(caseButtons);
     QFont bold = grid->horizontalHeader()->font();
     bold.setBold(true);
     grid->horizontalHeader()->setFont(bold);

@@ -56,15 +56,10 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(data::Connection& connection,
     auto* left = new QVBoxLayout;
     left->addLayout(searchRow);
     left->addWidget(pnlAtivo);
-    auto* cases = new QVBoxLayout;
-    cases->setSpacing(0);
-    cases->addWidget(RadioMaiuscula);
-    cases->addWidget(RadioMinuscula);
-    cases->addWidget(RadioIdentico);
     auto* panelLayout = new QHBoxLayout(Panel1);
     panelLayout->setContentsMargins(4, 2, 4, 2);
     panelLayout->addLayout(left, 1);
-    panelLayout->addLayout(cases);
+    panelLayout->addLayout(caseButtons);
 
     pnlMultiplasSelecao = new QFrame(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));

@@ -1,35 +1,17 @@
 #include "search/search_dialog.h"
 
+#include "forms/command_button.h"
 #include "forms/error_display.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 namespace r214::search {
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
-
-namespace {
-
-QToolButton* stripButton(QWidget* strip, const char* name, const QString& caption, int left) {
-    auto* button = new QToolButton(strip);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setGeometry(left, 6, 65, 26);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    QPalette navy = button->palette();
-    navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    button->setPalette(navy);
-    return button;
-}
-
-}  // namespace
 
 SearchDialog::SearchDialog(data::Connection& connection, QWidget* parent)
     : QDialog(parent), query(connection), DataSource1(this) {
@@ -41,9 +23,9 @@ SearchDialog::SearchDialog(data::Connection& connection, QWidget* parent)
     QPalette white = ToolStrip->palette();
     white.setColor(QPalette::Window, Qt::white);
     ToolStrip->setPalette(white);
-    B_OK = stripButton(ToolStrip, "B_OK", QStringLiteral("&OK"), 4);
-    B_Cancela = stripButton(ToolStrip, "B_Cancela", QStringLiteral("&Cancela"), 69);
-    B_Localiza = stripButton(ToolStrip, "B_Localiza", QStringLiteral("&Localizar"), 142);
+    B_OK = forms::commandButton(ToolStrip, "B_OK", QStringLiteral("&OK"), QRect(4, 6, 65, 26));
+    B_Cancela = forms::commandButton(ToolStrip, "B_Cancela", QStringLiteral("&Cancela"), QRect(69, 6, 65, 26));
+    B_Localiza = forms::commandButton(ToolStrip, "B_Localiza", QStringLiteral("&Localizar"), QRect(142, 6, 65, 26));
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
 
@@ -65,6 +47,11 @@ SearchDialog::SearchDialog(data::Connection& connection, QWidget* parent)
     RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
     RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    caseButtons = new QVBoxLayout;
+    caseButtons->setSpacing(0);
+    caseButtons->addWidget(RadioMaiuscula);
+    caseButtons->addWidget(RadioMinuscula);
+    caseButtons->addWidget(RadioIdentico);
 
     grid = new forms::TDBGrid(this);
     grid->setModel(&DataSource1);

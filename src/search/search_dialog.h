@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <optional>
 
 namespace r214::search {
@@ -40,6 +41,7 @@ public:
     QRadioButton* RadioMaiuscula;
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioIdentico;
+    QVBoxLayout* caseButtons;  // the three case buttons stacked, for the panel's layout
     forms::TDBGrid* grid;
     QMenu* PopupMenu1;
     QAction* Pesquisar1;
