@@ -26,12 +26,6 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(data::Connection& connection, QWidget* pa
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setHighlightSections(true);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolStrip);
-    layout->addWidget(Panel1);
-    layout->addWidget(grid, 1);
 
     connect(grid, &QAbstractItemView::doubleClicked, this, forms::guarded([this] { DBGrid1DblClick(); }));
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -77,13 +77,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(data::Connection& connection,
     marksLayout->addWidget(b_InverterSelecao);
     marksLayout->addStretch();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolStrip);
-    layout->addWidget(Panel1);
-    layout->addWidget(grid, 1);
-    layout->addWidget(pnlMultiplasSelecao);
+    windowLayout->addWidget(pnlMultiplasSelecao);
 
     connect(chkAtivos, &QCheckBox::clicked, this, forms::guarded([this] { chkAtivosClick(); }));
     connect(chkInativos, &QCheckBox::clicked, this, forms::guarded([this] { chkInativosClick(); }));

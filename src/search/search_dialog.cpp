@@ -66,6 +66,14 @@ SearchDialog::SearchDialog(data::Connection& connection, QWidget* parent)
     }
     grid->setPalette(selected);
 
+    // Top to bottom: the tool strip, the search panel, the grid filling the rest.
+    windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSpacing(0);
+    windowLayout->addWidget(ToolStrip);
+    windowLayout->addWidget(Panel1);
+    windowLayout->addWidget(grid, 1);
+
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     const auto item = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key) {

@@ -41,6 +41,7 @@ public:
     QRadioButton* RadioMaiuscula;
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioIdentico;
+    QVBoxLayout* windowLayout;
     QVBoxLayout* caseButtons;  // the three case buttons stacked, for the panel's layout
     forms::TDBGrid* grid;
     QMenu* PopupMenu1;
