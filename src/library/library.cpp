@@ -40,6 +40,8 @@ void Library::InicializaBiblioteca() {
         static char* argv[] = {name, nullptr};
         m_ownedApplication = std::make_unique<QApplication>(argc, argv);
     } else {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            throw std::runtime_error("A biblioteca R214 precisa de uma aplicação com janelas (QApplication) no programa hospedeiro.");
         // The host's application object outlives nothing of ours: release our windows with it.
         qAddPostRoutine(releaseModelessWindowsAtApplicationExit);
     }
