@@ -97,10 +97,7 @@ int main(int argc, char** argv) {
     const reports::ReportParameters parameters{1, options.lastDay, 0, 0};
 
     session::TGlobal_Library module;
-    module.DBXConnection.setDatabase(folder);
-    module.DBXConnection.setUserName(QLatin1String(embedded::demoUser));
-    module.DBXConnection.setPassword(QLatin1String(embedded::demoPassword));
-    module.DBXConnection.open();
+    module.openSession(folder, QLatin1String(embedded::demoUser), QLatin1String(embedded::demoPassword), QString());
     reports::ReportDataSets dataSets(module.DBXConnection);
 
     sqlite3* db = nullptr;

@@ -35,11 +35,8 @@ int main(int argc, char** argv) {
     if (!QFileInfo::exists(folder)) embedded::createDemoDatabase(folder, options, session::ensureRolePassword());
 
     session::TGlobal_Library module;
-    module.DBXConnection.setDatabase(folder);
-    module.DBXConnection.setUserName(QLatin1String(embedded::demoUser));
-    module.DBXConnection.setPassword(QLatin1String(embedded::demoPassword));
-    module.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-    module.DBXConnection.open();
+    module.openSession(folder, QLatin1String(embedded::demoUser), QLatin1String(embedded::demoPassword),
+                       QStringLiteral("1"));
     data::Query day(module.DBXConnection);
     day.setSql({QStringLiteral("SELECT MAX(DATA_ABATE) FROM VELDA_PEC.REGISTRO_ABATE")});
     day.open();

@@ -24,12 +24,8 @@ QString besideTheTool(const QString& name) { return QDir(QCoreApplication::appli
 // The demo's session, opened as the host opens the library's: the demo user, company 1.
 std::unique_ptr<session::TGlobal_Library> openDemoSession(const QString& folder) {
     auto module = std::make_unique<session::TGlobal_Library>();
-    data::Connection& connection = module->DBXConnection;
-    connection.setDatabase(QFileInfo(folder).absoluteFilePath());
-    connection.setUserName(QLatin1String(embedded::demoUser));
-    connection.setPassword(QLatin1String(embedded::demoPassword));
-    connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-    connection.open();
+    module->openSession(QFileInfo(folder).absoluteFilePath(), QLatin1String(embedded::demoUser),
+                        QLatin1String(embedded::demoPassword), QStringLiteral("1"));
     return module;
 }
 

@@ -14,11 +14,9 @@ QString required(const Arguments& arguments, const QString& option) {
 
 std::unique_ptr<session::TGlobal_Library> openSession(const Arguments& arguments) {
     auto module = std::make_unique<session::TGlobal_Library>();
-    data::Connection& connection = module->DBXConnection;
-    connection.setDatabase(required(arguments, QStringLiteral("--server")));
-    connection.setUserName(arguments.value(QStringLiteral("--user")).value_or(QString()));
-    connection.setPassword(arguments.value(QStringLiteral("--password")).value_or(QString()));
-    connection.open();
+    module->openSession(required(arguments, QStringLiteral("--server")),
+                        arguments.value(QStringLiteral("--user")).value_or(QString()),
+                        arguments.value(QStringLiteral("--password")).value_or(QString()), QString());
     if (const auto company = arguments.value(QStringLiteral("--company"))) {
         bool ok = false;
         const double code = company->toDouble(&ok);

@@ -48,7 +48,7 @@ void TNumEdit::setShowSeparator(bool show) {
     update();
 }
 
-QString TNumEdit::displayText() const {
+QString TNumEdit::formattedText() const {
     return m_showSeparator ? groupedForm(Value(), m_decimals) : fixedForm(Value(), m_decimals);
 }
 
@@ -119,7 +119,7 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-    const QString shown = displayText();
+    const QString shown = formattedText();
     const int margin = textMargins().left() + 2;  // the edit's own margin beside the frame
     const int width = fontMetrics().horizontalAdvance(shown);
     int x = area.left() + margin;

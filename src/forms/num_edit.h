@@ -32,7 +32,7 @@ public:
     std::function<void(int key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
 
     // The text drawn when the field does not have the focus.
-    QString displayText() const;
+    QString formattedText() const;
 
 protected:
     bool event(QEvent* event) override;

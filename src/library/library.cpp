@@ -58,19 +58,10 @@ session::TGlobal_Library& Library::globalLibrary() const {
 }
 
 void Library::DBSyncXE(const char* DadosConexao) {
-    const ConnectionData data = ConnectionData::fromHost(DadosConexao);
-    data::Connection& connection = globalLibrary().DBXConnection;
     // New connection data on an open connection start a new session with them.
-    connection.close();
-    connection.setDatabase(data.value(QStringLiteral("SERVER NAME")));
-    connection.setUserName(data.value(QStringLiteral("USER NAME")));
-    connection.setPassword(data.value(QStringLiteral("PASSWORD")));
-    const QString company = data.value(QStringLiteral("DEFAULT COMPANY"));
-    if (company.isEmpty())
-        connection.removeParam(QStringLiteral("DEFAULT COMPANY"));
-    else
-        connection.setParam(QStringLiteral("DEFAULT COMPANY"), company);
-    connection.open();
+    const ConnectionData data = ConnectionData::fromHost(DadosConexao);
+    globalLibrary().openSession(data.value(QStringLiteral("SERVER NAME")), data.value(QStringLiteral("USER NAME")),
+                                data.value(QStringLiteral("PASSWORD")), data.value(QStringLiteral("DEFAULT COMPANY")));
 }
 
 void Library::SetEmpresa(double codigo_empresa) { globalLibrary().SetEmpresa(codigo_empresa); }

@@ -52,6 +52,19 @@ void TGlobal_Library::DBXConnectionAfterConnect(data::Connection& Sender) {
     query.execute();
 }
 
+void TGlobal_Library::openSession(const QString& database, const QString& user, const QString& password,
+                                  const QString& defaultCompany) {
+    DBXConnection.close();
+    DBXConnection.setDatabase(database);
+    DBXConnection.setUserName(user);
+    DBXConnection.setPassword(password);
+    if (defaultCompany.isEmpty())
+        DBXConnection.removeParam(QStringLiteral("DEFAULT COMPANY"));
+    else
+        DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), defaultCompany);
+    DBXConnection.open();
+}
+
 void TGlobal_Library::SetEmpresa(double codigo_empresa) {
     data::Query query(DBXConnection);
     query.setSql({QStringLiteral("BEGIN VELDA.PKG_VELDA.SET_EMPRESA(:empresa); END;")});

@@ -18,6 +18,10 @@ public:
 
     // Enables the suite's role, sets the session's language settings and the default company.
     void DBXConnectionAfterConnect(data::Connection& Sender);
+    // Starts a new database session on the main connection, as the host's connection data ask:
+    // an empty default company leaves the parameter out (company 0).
+    void openSession(const QString& database, const QString& user, const QString& password,
+                     const QString& defaultCompany);
     // Makes codigo_empresa the active company of the database session.
     void SetEmpresa(double codigo_empresa);
 

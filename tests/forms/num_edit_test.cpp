@@ -75,11 +75,11 @@ TEST(NumberText, ParsesAndFormatsWithTheLocalesSeparators) {
 }
 
 TEST_F(NumEditTest, TypedNumberIsShownGroupedWhenLeftAndPlainWhenEnteredAgain) {
-    EXPECT_EQ(edit->displayText(), QStringLiteral("0,00"));
+    EXPECT_EQ(edit->formattedText(), QStringLiteral("0,00"));
     type(QStringLiteral("1234,5"));
     leave();
     EXPECT_DOUBLE_EQ(edit->Value(), 1234.5);
-    EXPECT_EQ(edit->displayText(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(edit->formattedText(), QStringLiteral("1.234,50"));
     EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
     edit->setFocus();
     EXPECT_EQ(edit->text(), QStringLiteral("1234,50"));
@@ -140,7 +140,7 @@ TEST_F(NumEditTest, LoweringDecimalsRoundsTheValue) {
     EXPECT_EQ(edit->text(), QStringLiteral("3"));
     edit->setValue(1000);
     leave();
-    EXPECT_EQ(edit->displayText(), QStringLiteral("1.000"));
+    EXPECT_EQ(edit->formattedText(), QStringLiteral("1.000"));
 }
 
 TEST_F(NumEditTest, RangeCheckKeepsTheFocusAndWithholdsTheExit) {

@@ -142,7 +142,7 @@ TEST_F(PreviewTest, PageNumbersAreGroupedWhenTheFieldIsLeft) {
     open();
     preview->NumEdit1->setValue(1000);
     preview->AdrockComboBox1->setFocus();
-    EXPECT_EQ(preview->NumEdit1->displayText(), QStringLiteral("1.000"));
+    EXPECT_EQ(preview->NumEdit1->formattedText(), QStringLiteral("1.000"));
 }
 
 TEST_F(PreviewTest, ExecuteReturnsWhenEscapeCloses) {

@@ -114,11 +114,8 @@ TEST(RastreabilidadeReportOnADemoDay, PagesWeightsAndSummaryTotalsAgreeWithTheLi
     options.lastDay = fixtureDay;
     embedded::createDemoDatabase(folder.filePath(QStringLiteral("demo")), options, r214::testing::testRolePassword());
     session::TGlobal_Library module;
-    module.DBXConnection.setDatabase(folder.filePath(QStringLiteral("demo")));
-    module.DBXConnection.setUserName(QLatin1String(embedded::demoUser));
-    module.DBXConnection.setPassword(QLatin1String(embedded::demoPassword));
-    module.DBXConnection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-    module.DBXConnection.open();
+    module.openSession(folder.filePath(QStringLiteral("demo")), QLatin1String(embedded::demoUser),
+                       QLatin1String(embedded::demoPassword), QStringLiteral("1"));
     reports::RastreabilidadeReport report(module.DBXConnection);
     report.selectLine(1);
     report.prepareRun({1, fixtureDay, 0, {}});

@@ -72,12 +72,8 @@ INSERT INTO VELDA_PEC.REGISTRO_ABATE VALUES
 
 std::unique_ptr<session::TGlobal_Library> connectSession(const TestDatabase& database, const QString& defaultCompany) {
     auto module = std::make_unique<session::TGlobal_Library>();
-    data::Connection& connection = module->DBXConnection;
-    connection.setDatabase(database.folder());
-    connection.setUserName(QLatin1String(TestDatabase::user));
-    connection.setPassword(QLatin1String(TestDatabase::password));
-    connection.setParam(QStringLiteral("DEFAULT COMPANY"), defaultCompany);
-    connection.open();
+    module->openSession(database.folder(), QLatin1String(TestDatabase::user), QLatin1String(TestDatabase::password),
+                        defaultCompany);
     return module;
 }
 
