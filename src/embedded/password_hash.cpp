@@ -1,9 +1,11 @@
 #include "embedded/password_hash.h"
 
-#include <QMessageAuthenticationCode>
+#include "data/database_error.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QtEndian>
+#include <openssl/evp.h>
+#include <stdexcept>
 
 namespace r214::embedded {
 
@@ -11,22 +13,6 @@ namespace {
 
 constexpr int iterations = 60000;
 constexpr int hashLength = 32;  // one SHA-256 block of PBKDF2 output
-
-QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int rounds) {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    QByteArray blockIndex(4, '\0');
-    qToBigEndian<quint32>(1, blockIndex.data());
-    mac.addData(salt + blockIndex);
-    QByteArray u = mac.result();
-    QByteArray result = u;
-    for (int round = 1; round < rounds; ++round) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int i = 0; i < hashLength; ++i) result[i] = char(result[i] ^ u[i]);
-    }
-    return result;
-}
 
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size()) return false;
@@ -37,10 +23,20 @@ bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
 
 }  // namespace
 
+QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int rounds, int length) {
+    // libcrypto keeps the HMAC's key schedule between rounds; building it anew for each round
+    // made every login cost several times more than the rounds themselves.
+    QByteArray result(length, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), rounds, EVP_sha256(), length, reinterpret_cast<unsigned char*>(result.data())) != 1)
+        throw std::runtime_error("PKCS5_PBKDF2_HMAC failed");
+    return result;
+}
+
 QString hashPassword(const QString& password) {
     QByteArray salt(16, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-    const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, iterations);
+    const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, iterations, hashLength);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
         .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
@@ -50,11 +46,14 @@ bool verifyPassword(const QString& password, const QString& storedHash) {
     const QStringList parts = storedHash.split(u'$');
     if (parts.size() != 4 || parts[0] != u"pbkdf2-sha256") return false;
     bool ok = false;
-    const int rounds = parts[1].toInt(&ok);
+    const qlonglong rounds = parts[1].toLongLong(&ok);
     if (!ok || rounds < 1) return false;
+    if (rounds > maximumHashRounds)
+        throw data::DatabaseError(
+            QStringLiteral("O hash de senha do catálogo pede %1 iterações; o máximo aceito é %2.").arg(rounds).arg(maximumHashRounds));
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    return constantTimeEquals(pbkdf2Sha256(password.toUtf8(), salt, rounds), expected);
+    return constantTimeEquals(pbkdf2Sha256(password.toUtf8(), salt, int(rounds), hashLength), expected);
 }
 
 }  // namespace r214::embedded
