@@ -14,12 +14,12 @@ namespace r214::forms {
 
 namespace {
 
-QChar decimalSeparator() { return QLocale().decimalPoint().front(); }
-
-// The editing keys the field lets through unfiltered: backspace, copy, paste and cut.
+// The editing keys the field lets through unfiltered: copy, paste, cut and the deleting keys
+// other than a plain backspace.
 bool isEditingKey(QKeyEvent* event) {
-    return event->key() == Qt::Key_Backspace || event->matches(QKeySequence::Copy) ||
-           event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
+    const bool plainBackspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::KeypadModifier);
+    return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+           event->key() == Qt::Key_Delete || (event->key() == Qt::Key_Backspace && !plainBackspace);
 }
 
 }  // namespace
@@ -51,8 +51,6 @@ void TNumEdit::setShowSeparator(bool show) {
 QString TNumEdit::formattedText() const {
     return m_showSeparator ? groupedForm(Value(), m_decimals) : fixedForm(Value(), m_decimals);
 }
-
-bool TNumEdit::wholeTextSelected() const { return selectedText() == text(); }
 
 // Window short-cuts (Ctrl+Z, Ctrl+G, ...) win over the field's own, as a form's menu short-cuts
 // do; a combination no short-cut takes comes back as an ordinary key press.
@@ -135,64 +133,19 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
 
 void TNumEdit::keyPressEvent(QKeyEvent* event) {
     if (OnKeyDown) OnKeyDown(event->key(), event->modifiers());
-    if (isEditingKey(event) || event->text().isEmpty() || event->key() == Qt::Key_Delete) return QLineEdit::keyPressEvent(event);
-    typeCharacter(event->text().front());
+    if (isEditingKey(event) || event->text().isEmpty()) return QLineEdit::keyPressEvent(event);
+    typeCharacter(event->key() == Qt::Key_Backspace ? QChar(8) : event->text().front());
 }
 
-// The key filter: every character typed goes through these steps, and what is left of it
-// reaches the text.
+// The key filter decides on a copy of the text, caret and selection; the field applies it.
 void TNumEdit::typeCharacter(QChar character) {
-    const QChar separator = decimalSeparator();
-    QChar pending = character == u',' || character == u'.' ? separator : character;
-
-    const bool accepted = pending == u'-' || pending == separator || (pending >= u'0' && pending <= u'9');
-    const bool beforeMinus = Value() < 0 && cursorPosition() == 0 && !hasSelectedText() && pending != u'-';
-    const bool separatorWithoutDecimals = pending == separator && m_decimals == 0;
-    if (!accepted || beforeMinus || separatorWithoutDecimals) {
-        beep();
-        return;
-    }
-
-    if (pending == u'-') {
-        if (wholeTextSelected()) return insert(QStringLiteral("-"));
-        const int caret = cursorPosition();
-        const qsizetype before = text().size();
-        const double value = Value();
-        if (value > 0)
-            setText(u'-' + text());
-        else if (value < 0)
-            setText(text().mid(1));
-        setCursorPosition(std::max(0, caret + int(text().size() - before)));
-        return;
-    }
-
-    if (pending == separator) {
-        const int existing = int(text().indexOf(separator)) + 1;
-        if (existing > 0 && !wholeTextSelected()) {
-            setCursorPosition(existing);
-            return;
-        }
-        const int caret = cursorPosition();
-        if (!wholeTextSelected() && caret + m_decimals < text().size()) {
-            setText(text().left(caret + m_decimals));
-            setCursorPosition(caret);
-        }
-        return insert(QString(pending));
-    }
-
-    // A digit: the decimal part keeps its length once it is full.
-    const int separatorAt = int(text().indexOf(separator)) + 1;
-    const int caret = cursorPosition();
-    const int length = int(text().size());
-    if (separatorAt > 0 && caret >= separatorAt && length - separatorAt >= m_decimals && !hasSelectedText()) {
-        if (caret == length) {
-            beep();
-            return;
-        }
-        setText(text().left(length - 1));
-        setCursorPosition(caret);
-    }
-    insert(QString(pending));
+    const EditState before{text(), cursorPosition(), hasSelectedText() ? selectionStart() : cursorPosition(),
+                           int(selectedText().size())};
+    const KeyResult result = forms::typeCharacter(before, character, m_decimals, QLocale());
+    if (result.beep) beep();
+    if (result.state == before) return;
+    setText(result.state.text);
+    setCursorPosition(result.state.cursor);
 }
 
 }  // namespace r214::forms

@@ -46,7 +46,6 @@ protected:
 private:
     bool ValidateRange();
     void typeCharacter(QChar character);
-    bool wholeTextSelected() const;
 
     int m_decimals = 2;
     bool m_showSeparator = true;

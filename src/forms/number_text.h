@@ -17,4 +17,26 @@ QString fixedForm(double value, int decimals, const QLocale& locale = QLocale())
 // The same with thousands separators.
 QString groupedForm(double value, int decimals, const QLocale& locale = QLocale());
 
+// An edit's text with its caret and selection, the caret counted in characters before it.
+struct EditState {
+    QString text;
+    int cursor = 0;
+    int selectionStart = 0;
+    int selectionLength = 0;
+
+    bool operator==(const EditState&) const = default;
+};
+
+// What a typed character does to an edit: the state after it, and whether it is refused with a
+// beep (the state is then the one before).
+struct KeyResult {
+    EditState state;
+    bool beep = false;
+};
+
+// The numeric edit's key filter: digits, the decimal separator ("," and "." both stand for the
+// locale's), "-" to turn the sign and backspace (character 8); the decimal part never grows past
+// `decimals` digits and nothing goes in front of a minus sign. Every other character is refused.
+KeyResult typeCharacter(const EditState& state, QChar character, int decimals, const QLocale& locale = QLocale());
+
 }  // namespace r214::forms

@@ -3,6 +3,7 @@
 #include "forms/number_text.h"
 
 #include <QHBoxLayout>
+#include <string_view>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,41 +88,75 @@ TEST_F(NumEditTest, TypedNumberIsShownGroupedWhenLeftAndPlainWhenEnteredAgain) {
     EXPECT_EQ(beeps, 0);
 }
 
-TEST_F(NumEditTest, KeyFilter) {
+TEST(NumberText, TypedCharactersPassTheKeyFilterInEachLocale) {
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
     struct Case {
         const char* name;
+        const QLocale& locale;
         const char* text;
         int caret;
+        int selectionStart;
+        int selectionLength;
         int decimals;
-        const char* keys;
+        const char* keys;  // "<" is backspace
         const char* result;
         int caretAfter;
         int beeps;
     };
     const Case cases[] = {
-        {"'.' becomes the decimal separator", "12", 2, 2, ".", "12,", 3, 0},
-        {"letters and spaces are refused", "12", 2, 2, "a ", "12", 2, 2},
-        {"no decimal separator without decimals", "12", 2, 0, ",", "12", 2, 1},
-        {"a second separator moves the caret after the first", "12,3", 1, 2, ",", "12,3", 3, 0},
-        {"separator in the middle keeps at most the decimals after it", "12345", 1, 2, ",", "1,23", 2, 0},
-        {"full decimals: a digit at the end is refused", "12,34", 5, 2, "5", "12,34", 5, 1},
-        {"full decimals: a digit inside pushes the last one out", "12,34", 4, 2, "9", "12,39", 5, 0},
-        {"backspace inside the decimals deletes one digit", "12,34", 4, 2, "<", "12,4", 3, 0},
-        {"minus on a positive number", "15", 1, 2, "-", "-15", 2, 0},
-        {"minus on a negative number", "-15", 2, 2, "-", "15", 1, 0},
-        {"minus on zero", "0", 1, 2, "-", "0", 1, 0},
-        {"nothing before the minus sign", "-15", 0, 2, "7", "-15", 0, 1},
+        {"'.' becomes the decimal separator", brazil, "12", 2, 2, 0, 2, ".", "12,", 3, 0},
+        {"',' becomes the decimal separator", us, "12", 2, 2, 0, 2, ",", "12.", 3, 0},
+        {"digits go in at the caret", brazil, "12", 1, 1, 0, 2, "34", "1342", 3, 0},
+        {"letters, spaces and Enter are refused", brazil, "12", 2, 2, 0, 2, "a \r", "12", 2, 3},
+        {"no decimal separator without decimals", brazil, "12", 2, 2, 0, 0, ",", "12", 2, 1},
+        {"no decimal separator without decimals", us, "12", 2, 2, 0, 0, ".", "12", 2, 1},
+        {"a second separator moves the caret after the first", brazil, "12,3", 1, 1, 0, 2, ",", "12,3", 3, 0},
+        {"a second separator moves the caret after the first", us, "12.3", 1, 1, 0, 2, ".", "12.3", 3, 0},
+        {"separator in the middle keeps at most the decimals after it", brazil, "12345", 1, 1, 0, 2, ",", "1,23", 2, 0},
+        {"separator in the middle keeps at most the decimals after it", us, "12345", 1, 1, 0, 2, ",", "1.23", 2, 0},
+        {"a separator replaces a whole selection", brazil, "12,34", 5, 0, 5, 2, ".", ",", 1, 0},
+        {"full decimals: a digit at the end is refused", brazil, "12,34", 5, 5, 0, 2, "5", "12,34", 5, 1},
+        {"full decimals: a digit inside pushes the last one out", brazil, "12,34", 4, 4, 0, 2, "9", "12,39", 5, 0},
+        {"full decimals: a digit inside pushes the last one out", us, "12.34", 4, 4, 0, 2, "9", "12.39", 5, 0},
+        {"full decimals: a selected digit is replaced", brazil, "12,34", 5, 4, 1, 2, "7", "12,37", 5, 0},
+        {"backspace inside the decimals deletes one digit", brazil, "12,34", 4, 4, 0, 2, "<", "12,4", 3, 0},
+        {"backspace deletes the selection", us, "1234", 3, 1, 2, 2, "<", "14", 1, 0},
+        {"minus on a positive number", brazil, "15", 1, 1, 0, 2, "-", "-15", 2, 0},
+        {"minus on a negative number", brazil, "-15", 2, 2, 0, 2, "-", "15", 1, 0},
+        {"minus on zero", brazil, "0", 1, 1, 0, 2, "-", "0", 1, 0},
+        {"minus with the whole text selected replaces it", us, "15", 2, 0, 2, 2, "-", "-", 1, 0},
+        {"minus with a partial selection turns the sign and drops the selection", brazil, "150", 3, 1, 2, 2, "-", "-150",
+         4, 0},
+        {"nothing before the minus sign", brazil, "-15", 0, 0, 0, 2, "7<", "-15", 0, 2},
+        {"a selection from the start may replace the minus sign", brazil, "-15", 0, 0, 2, 2, "7", "75", 1, 0},
+        {"an empty text takes a digit", us, "", 0, 0, 0, 2, "5", "5", 1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        beeps = 0;
-        edit->setDecimals(c.decimals);
-        start(QString::fromUtf8(c.text), c.caret);
-        type(QString::fromUtf8(c.keys));
-        EXPECT_EQ(edit->text(), QString::fromUtf8(c.result));
-        EXPECT_EQ(edit->cursorPosition(), c.caretAfter);
+        SCOPED_TRACE(std::string(c.name) + " in " + c.locale.name().toStdString());
+        r214::forms::EditState state{QString::fromUtf8(c.text), c.caret, c.selectionStart, c.selectionLength};
+        int beeps = 0;
+        for (const char key : std::string_view(c.keys)) {
+            const auto result = r214::forms::typeCharacter(state, key == '<' ? QChar(8) : QChar(key), c.decimals, c.locale);
+            beeps += result.beep;
+            state = result.state;
+        }
+        EXPECT_EQ(state.text, QString::fromUtf8(c.result));
+        EXPECT_EQ(state.cursor, c.caretAfter);
+        EXPECT_EQ(state.selectionLength, 0);
         EXPECT_EQ(beeps, c.beeps);
     }
+}
+
+TEST_F(NumEditTest, KeysTypedIntoTheFieldGoThroughTheFilter) {
+    edit->setDecimals(2);
+    start(QStringLiteral("12,34"), 4);
+    type(QStringLiteral("9"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12,39"));
+    EXPECT_EQ(edit->cursorPosition(), 5);
+    type(QStringLiteral("5<"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12,3"));
+    EXPECT_EQ(beeps, 1);
 }
 
 TEST_F(NumEditTest, EnterIsRefusedAndAMinusReplacesAWholeSelection) {
