@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libssl-dev
-  libgtest-dev
+  libgtest-dev libxlsxwriter-dev unzip
   fonts-liberation fonts-dejavu-core poppler-utils
 )
 

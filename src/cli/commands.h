@@ -13,6 +13,7 @@ int runDemoDb(const QStringList& arguments);
 int runOpen(const QStringList& arguments);
 int runRows(const QStringList& arguments);
 int runPdf(const QStringList& arguments);
+int runExport(const QStringList& arguments);
 
 class Arguments;
 

@@ -25,7 +25,12 @@ const char* const usage =
     "                            tab-separated text\n"
     "  pdf --server FOLDER|TNS --user U --password P [--company N] --line ID --date YYYY-MM-DD\n"
     "      [--lot SEQ] [--dest CODE ...] [-o FILE.pdf] [--png DIR]\n"
-    "                            write the R214 report as PDF and/or page images\n";
+    "                            write the R214 report as PDF and/or page images\n"
+    "  export --server FOLDER|TNS --user U --password P [--company N] --line ID --date YYYY-MM-DD\n"
+    "      [--lot SEQ] [--dest CODE ...] --format xlsx|csv -o FILE [--summaries]\n"
+    "                            write the report's carcasses and summaries as a spreadsheet;\n"
+    "                            CSV writes the listing, and each summary beside it with\n"
+    "                            --summaries\n";
 
 }  // namespace
 
@@ -45,6 +50,7 @@ int main(int argc, char** argv) {
         if (command == u"open") return r214::cli::runOpen(words);
         if (command == u"rows") return r214::cli::runRows(words);
         if (command == u"pdf") return r214::cli::runPdf(words);
+        if (command == u"export") return r214::cli::runExport(words);
         err << "Unknown command " << command << "\n\n" << usage;
         return 2;
     } catch (const r214::cli::UsageError& error) {

@@ -1,0 +1,72 @@
+#include "reports/csv_export.h"
+
+#include "reports/export_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace r214::reports {
+
+CsvStyle csvStyle(const QLocale& locale) {
+    if (locale.decimalPoint() == u",") return {u';', u','};
+    return {u',', u'.'};
+}
+
+QString csvField(const QString& text, QChar separator) {
+    const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r');
+    if (!quoted) return text;
+    QString field = text;
+    field.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + field + u'"';
+}
+
+namespace {
+
+QString cellText(const QVariant& value, CellKind kind, const CsvStyle& style) {
+    if (value.isNull()) return {};
+    if (kind == CellKind::Text) return csvField(value.toString(), style.separator);
+    // The shortest text that reads back as the same number, so sums match the printed totals.
+    QString number = QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    if (style.decimal != u'.') number.replace(u'.', style.decimal);
+    return number;
+}
+
+QByteArray tableText(const ExportTable& table, const CsvStyle& style) {
+    QString text;
+    QStringList cells;
+    for (const ExportColumn& column : table.columns) cells << csvField(column.heading, style.separator);
+    text += cells.join(style.separator) + QStringLiteral("\r\n");
+    for (int row = 0; row < table.rows->recordCount(); ++row) {
+        cells.clear();
+        for (const ExportColumn& column : table.columns)
+            cells << cellText(table.rows->value(row, column.field), column.kind, style);
+        text += cells.join(style.separator) + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString summaryPath(const QString& listingPath, const QString& title) {
+    const QFileInfo listing(listingPath);
+    QString name = title;
+    name.replace(u'/', u'-');
+    return listing.dir().filePath(QStringLiteral("%1 - %2.%3")
+                                      .arg(listing.completeBaseName(), name,
+                                           listing.suffix().isEmpty() ? QStringLiteral("csv") : listing.suffix()));
+}
+
+}  // namespace
+
+QStringList writeCsv(const RunExport& run, const QString& path, bool withSummaries, const QLocale& locale) {
+    const CsvStyle style = csvStyle(locale);
+    writeWholeFile(path, tableText(run.listing, style));
+    QStringList written{path};
+    if (!withSummaries) return written;
+    for (const ExportTable& summary : run.summaries) {
+        const QString summaryFile = summaryPath(path, summary.title);
+        writeWholeFile(summaryFile, tableText(summary, style));
+        written << summaryFile;
+    }
+    return written;
+}
+
+}  // namespace r214::reports

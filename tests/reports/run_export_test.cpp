@@ -1,0 +1,335 @@
+#include "report/display_format.h"
+#include "report/page_generator.h"
+#include "reports/csv_export.h"
+#include "reports/rastreabilidade_report.h"
+#include "reports/run_export.h"
+#include "reports/xlsx_export.h"
+#include "support/report_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace r214;
+using r214::testing::fixtureDay;
+
+namespace {
+
+// A part of an XLSX file, read with the unzip tool as any reader of the format would.
+QByteArray zipMember(const QString& zip, const QString& member) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
+    if (!unzip.waitForFinished() || unzip.exitCode() != 0) ADD_FAILURE() << "unzip " << member.toStdString();
+    return unzip.readAllStandardOutput();
+}
+
+struct Cell {
+    QString type;  // "s" for a shared string, empty for a number
+    int style = 0;
+    QString value;
+    QString formula;
+};
+
+std::map<QString, Cell> sheetCells(const QByteArray& xml) {
+    std::map<QString, Cell> cells;
+    QXmlStreamReader reader(xml);
+    QString current;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement()) continue;
+        if (reader.name() == u"c") {
+            current = reader.attributes().value(QLatin1String("r")).toString();
+            cells[current] = {reader.attributes().value(QLatin1String("t")).toString(), reader.attributes().value(QLatin1String("s")).toInt(), {}, {}};
+        } else if (reader.name() == u"v") {
+            cells[current].value = reader.readElementText();
+        } else if (reader.name() == u"f") {
+            cells[current].formula = reader.readElementText();
+        }
+    }
+    return cells;
+}
+
+QStringList sharedStrings(const QByteArray& xml) {
+    QStringList strings;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"t") strings << reader.readElementText();
+    return strings;
+}
+
+// The number format of each cell style: the workbook's own codes, and the built-in "0" (id 1).
+std::vector<QString> styleFormats(const QByteArray& xml) {
+    std::map<int, QString> codes{{0, QStringLiteral("General")}, {1, QStringLiteral("0")}};
+    std::vector<QString> formats;
+    QXmlStreamReader reader(xml);
+    bool inCellXfs = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == u"cellXfs") inCellXfs = false;
+        if (!reader.isStartElement()) continue;
+        if (reader.name() == u"numFmt")
+            codes[reader.attributes().value(QLatin1String("numFmtId")).toInt()] = reader.attributes().value(QLatin1String("formatCode")).toString();
+        else if (reader.name() == u"cellXfs")
+            inCellXfs = true;
+        else if (inCellXfs && reader.name() == u"xf")
+            formats.push_back(codes[reader.attributes().value(QLatin1String("numFmtId")).toInt()]);
+    }
+    return formats;
+}
+
+// The fields of an RFC 4180 text, row by row.
+std::vector<QStringList> parseCsv(const QString& text, QChar separator) {
+    std::vector<QStringList> rows(1);
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == separator) {
+            rows.back() << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            rows.back() << field;
+            field.clear();
+            rows.emplace_back();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (rows.back().isEmpty()) rows.pop_back();
+    return rows;
+}
+
+class RunExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        r214::testing::addReportFixture(database);
+        // Descriptions with what a CSV file must quote: quotes, both separators, a line break.
+        database.exec(QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'Nelore \"PO\"; A,B' || char(13, 10) || 'fim' "
+                                     "WHERE ID_RACA = 1"));
+        // Weights with decimals that still add up to whole kilograms.
+        database.exec(QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = PESO1 - 0.125 WHERE ID_CARCACA_PESAGEM = 2"));
+        database.exec(QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = PESO1 + 0.125 WHERE ID_CARCACA_PESAGEM = 4"));
+        database.commit();
+        session = r214::testing::connectSession(database, QStringLiteral("1"));
+        report = std::make_unique<reports::RastreabilidadeReport>(session->DBXConnection);
+        report->selectLine(10);
+        report->prepareRun(request);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
+
+    r214::testing::TestDatabase database;
+    std::unique_ptr<session::TGlobal_Library> session;
+    std::unique_ptr<reports::RastreabilidadeReport> report;
+    const reports::RunRequest request{10, fixtureDay, 0, {}};
+    const QDateTime emitted{fixtureDay, QTime(14, 30)};
+    QTemporaryDir folder;
+};
+
+}  // namespace
+
+TEST_F(RunExportTest, ListingSheetHoldsNumbersAsNumbersUnderAFrozenFilteredHeader) {
+    reports::writeXlsx(reports::runExport(*report, request, emitted), path("r214.xlsx"));
+    const QString zip = path("r214.xlsx");
+    const QByteArray workbook = zipMember(zip, QStringLiteral("xl/workbook.xml"));
+    EXPECT_TRUE(workbook.contains(R"(<sheet name="Carcaças" sheetId="1")"));
+    EXPECT_TRUE(workbook.contains(R"(<sheet name="Resumos" sheetId="2")"));
+    EXPECT_TRUE(workbook.contains(R"(<sheet name="Parâmetros" sheetId="3")"));
+
+    const QStringList strings = sharedStrings(zipMember(zip, QStringLiteral("xl/sharedStrings.xml")));
+    const std::vector<QString> formats = styleFormats(zipMember(zip, QStringLiteral("xl/styles.xml")));
+    const QByteArray xml = zipMember(zip, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const std::map<QString, Cell> cells = sheetCells(xml);
+    const auto text = [&](const char* ref) {
+        const Cell& cell = cells.at(QLatin1String(ref));
+        EXPECT_EQ(cell.type, u"s") << ref;
+        return strings.value(cell.value.toInt());
+    };
+    const char* headings[] = {"Seq.", "Espécie", "Raça", "Qualidade", "Tipificação", "Idade", "Hora", "Habilitação", "Peso"};
+    for (int column = 0; column < 9; ++column)
+        EXPECT_EQ(text(QStringLiteral("%1%2").arg(QChar(u'A' + column)).arg(1).toLatin1().constData()),
+                  QString::fromUtf8(headings[column]));
+
+    // Carcasses 1 to 4 of line 10: sequence and weight are numbers in the printed formats,
+    // the time stays text.
+    const char* weights[] = {"210", "119.875", "0", "270.125"};
+    for (int row = 2; row <= 5; ++row) {
+        SCOPED_TRACE(row);
+        const Cell& sequence = cells.at(QStringLiteral("A%1").arg(row));
+        EXPECT_EQ(sequence.type, QString());
+        EXPECT_EQ(sequence.value, QString::number(row - 1));
+        EXPECT_EQ(formats.at(size_t(sequence.style)), u"0");
+        const Cell& weight = cells.at(QStringLiteral("I%1").arg(row));
+        EXPECT_EQ(weight.type, QString());
+        EXPECT_EQ(weight.value, QLatin1String(weights[row - 2]));
+        EXPECT_EQ(formats.at(size_t(weight.style)), u"#,##0.00");
+        EXPECT_EQ(cells.at(QStringLiteral("G%1").arg(row)).type, u"s");
+    }
+    EXPECT_EQ(text("G5"), u"23:59:59");
+    EXPECT_EQ(cells.count(QStringLiteral("A6")), 0u);
+    EXPECT_TRUE(xml.contains(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"));
+    EXPECT_TRUE(xml.contains(R"(<autoFilter ref="A1:I5"/>)"));
+    EXPECT_TRUE(xml.contains(R"(<col min="2" max="2" width=)"));
+}
+
+TEST_F(RunExportTest, SummaryTotalsAreSumFormulasStoringThePrintedTotals) {
+    const reports::RunExport run = reports::runExport(*report, request, emitted);
+    reports::writeXlsx(run, path("r214.xlsx"));
+    const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet2.xml")));
+    const QStringList strings = sharedStrings(zipMember(path("r214.xlsx"), QStringLiteral("xl/sharedStrings.xml")));
+    const std::vector<report::Page> pages = report::generateAllPages(report->ReportRelatorio);
+    const QStringList printed = pages.back().textContent();
+
+    // Each summary: title, headings, its rows, the total line, an empty line.
+    int row = 1;
+    ASSERT_EQ(run.summaries.size(), 7u);
+    for (const reports::ExportTable& summary : run.summaries) {
+        SCOPED_TRACE(summary.title.toStdString());
+        EXPECT_EQ(strings.value(cells.at(QStringLiteral("A%1").arg(row)).value.toInt()), summary.title);
+        EXPECT_TRUE(printed.contains(summary.title));
+        const int first = row + 2;
+        const int total = first + summary.rows->recordCount();
+        EXPECT_EQ(strings.value(cells.at(QStringLiteral("A%1").arg(total)).value.toInt()), u"Total");
+        const int countColumn = int(summary.columns.size()) - 2;
+        for (const int column : {countColumn, countColumn + 1}) {
+            const QChar letter(u'A' + column);
+            const Cell& cell = cells.at(QStringLiteral("%1%2").arg(letter).arg(total));
+            const QString range = first == total - 1 ? QStringLiteral("%1%2").arg(letter).arg(first)
+                                                     : QStringLiteral("%1%2:%1%3").arg(letter).arg(first).arg(total - 1);
+            EXPECT_EQ(cell.formula, QStringLiteral("SUM(%1)").arg(range));
+            double sum = 0;
+            for (int r = first; r < total; ++r) sum += cells.at(QStringLiteral("%1%2").arg(letter).arg(r)).value.toDouble();
+            EXPECT_DOUBLE_EQ(cell.value.toDouble(), sum);
+            const QString shown = report::formatNumber(cell.value.toDouble(), column == countColumn ? "0" : "#,##0.00");
+            EXPECT_TRUE(printed.contains(shown)) << shown.toStdString();
+        }
+        EXPECT_EQ(cells.at(QStringLiteral("%1%2").arg(QChar(u'A' + countColumn)).arg(total)).value, u"4");
+        EXPECT_EQ(cells.at(QStringLiteral("%1%2").arg(QChar(u'A' + countColumn + 1)).arg(total)).value, u"600");
+        row = total + 2;
+    }
+}
+
+TEST_F(RunExportTest, ParametersSheetStatesTheRun) {
+    report->prepareRun({10, fixtureDay, 7, {QStringLiteral("UE")}});
+    reports::writeXlsx(reports::runExport(*report, {10, fixtureDay, 7, {QStringLiteral("UE")}}, emitted), path("r214.xlsx"));
+    const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet3.xml")));
+    const QStringList strings = sharedStrings(zipMember(path("r214.xlsx"), QStringLiteral("xl/sharedStrings.xml")));
+    const char* expected[][2] = {
+        {"Linha Produção", "Linha B"},
+        {"Data do Abate", "15/12/2026"},
+        {"Lote", "7"},
+        {"Habilitação", "UE"},
+        {"SIF", "Serviço de Inspeção Federal - 101 - Barretos - SP"},
+        {"Usuário", "TESTER"},
+        {"Emissão", "15/12/2026 14:30"},
+    };
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(strings.value(cells.at(QStringLiteral("A%1").arg(row + 1)).value.toInt()), QString::fromUtf8(expected[row][0]));
+        EXPECT_EQ(strings.value(cells.at(QStringLiteral("B%1").arg(row + 1)).value.toInt()), QString::fromUtf8(expected[row][1]));
+    }
+}
+
+TEST_F(RunExportTest, CsvReadsBackAsTheQueryRowsWhateverTheDescriptionsHold) {
+    struct Case {
+        const char* name;
+        QLocale locale;
+        QChar separator;
+        QChar decimal;
+    };
+    const Case cases[] = {
+        {"Brazil: semicolons and decimal comma", QLocale(QLocale::Portuguese, QLocale::Brazil), u';', u','},
+        {"United States: commas and decimal point", QLocale(QLocale::English, QLocale::UnitedStates), u',', u'.'},
+    };
+    const reports::RunExport run = reports::runExport(*report, request, emitted);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList files = reports::writeCsv(run, path("r214.csv"), true, c.locale);
+        ASSERT_EQ(files.size(), 8);
+        EXPECT_EQ(QFileInfo(files[3]).fileName(), u"r214 - Espécie - Qualidade.csv");
+        for (int file = 0; file < files.size(); ++file) {
+            const reports::ExportTable& table = file == 0 ? run.listing : run.summaries[size_t(file - 1)];
+            QFile csv(files[file]);
+            ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+            const QByteArray bytes = csv.readAll();
+            ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+            const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)), c.separator);
+            ASSERT_EQ(int(rows.size()), table.rows->recordCount() + 1);
+            for (size_t column = 0; column < table.columns.size(); ++column)
+                EXPECT_EQ(rows[0].value(int(column)), table.columns[column].heading);
+            for (int row = 0; row < table.rows->recordCount(); ++row) {
+                ASSERT_EQ(rows[size_t(row + 1)].size(), qsizetype(table.columns.size()));
+                for (size_t column = 0; column < table.columns.size(); ++column) {
+                    const QVariant value = table.rows->value(row, table.columns[column].field);
+                    const QString field = rows[size_t(row + 1)][int(column)];
+                    if (table.columns[column].kind == reports::CellKind::Text) {
+                        EXPECT_EQ(field, value.toString());
+                    } else {
+                        EXPECT_FALSE(field.contains(c.decimal == u',' ? u'.' : u','));
+                        EXPECT_EQ(QString(field).replace(c.decimal, u'.').toDouble(), value.toDouble());
+                    }
+                }
+            }
+        }
+    }
+    // The last file written is the United States one: the description that needed quoting and a
+    // weight with decimals, as they are.
+    QFile listing(path("r214.csv"));
+    ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+    const QByteArray text = listing.readAll();
+    EXPECT_TRUE(text.contains("\"Nelore \"\"PO\"\"; A,B\r\nfim\"")) << text.constData();
+    EXPECT_TRUE(text.contains(",119.875\r\n")) << text.constData();
+}
+
+TEST_F(RunExportTest, AFileThatCannotBeWrittenIsAnErrorAndNothingAppears) {
+    const reports::RunExport run = reports::runExport(*report, request, emitted);
+    const QString missingFolder = path("missing/r214");
+    EXPECT_THROW(reports::writeXlsx(run, missingFolder + QStringLiteral(".xlsx")), std::runtime_error);
+    EXPECT_THROW(reports::writeCsv(run, missingFolder + QStringLiteral(".csv"), true), std::runtime_error);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(CsvField, QuotesOnlyWhatRfc4180Requires) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"plain text as it is", "Nelore", "Nelore"},
+        {"the other locale's separator as it is", "A,B", "A,B"},
+        {"the separator quoted", "A;B", "\"A;B\""},
+        {"quotes doubled", "Nelore \"PO\"", "\"Nelore \"\"PO\"\"\""},
+        {"a line break quoted", "A\nB", "\"A\nB\""},
+        {"a carriage return quoted", "A\rB", "\"A\rB\""},
+        {"empty stays empty", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(reports::csvField(QString::fromUtf8(c.text), u';'), QString::fromUtf8(c.field)) << c.name;
+}
+
+TEST(CsvStyle, FollowsTheLocalesDecimalMark) {
+    EXPECT_EQ(reports::csvStyle(QLocale(QLocale::Portuguese, QLocale::Brazil)).separator, u';');
+    EXPECT_EQ(reports::csvStyle(QLocale(QLocale::Portuguese, QLocale::Brazil)).decimal, u',');
+    EXPECT_EQ(reports::csvStyle(QLocale::c()).separator, u',');
+    EXPECT_EQ(reports::csvStyle(QLocale::c()).decimal, u'.');
+}
+
+TEST(ExportBaseName, NamesTheDateAndTheLine) {
+    EXPECT_EQ(reports::exportBaseName({10, QDate(2026, 12, 5), 7, {}}), u"R214 2026-12-05 Linha 10");
+}
