@@ -4,6 +4,7 @@
 #include "data/sql_lexer.h"
 #include "embedded/suite_routines.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -16,44 +17,60 @@ using Tokens = std::vector<Token>;
 
 namespace {
 
-int nextSignificant(const Tokens& tokens, int from) {
-    int i = std::max(from, 0);
-    while (i < int(tokens.size()) && !tokens[size_t(i)].isSignificant()) ++i;
-    return i;
-}
-
-int previousSignificant(const Tokens& tokens, int from) {
-    int i = std::min(from, int(tokens.size()) - 1);
-    while (i >= 0 && !tokens[size_t(i)].isSignificant()) --i;
-    return i;
-}
-
-bool isAt(const Tokens& tokens, int index, QStringView word) {
-    return index >= 0 && index < int(tokens.size()) && tokens[size_t(index)].is(word);
-}
-
-// Index of the token closing the bracket pair that opens at `open`, or -1.
-int matchingClose(const Tokens& tokens, int open, QStringView opening, QStringView closing) {
-    int depth = 0;
-    for (int i = open; i < int(tokens.size()); ++i) {
-        if (tokens[size_t(i)].is(opening)) ++depth;
-        if (tokens[size_t(i)].is(closing) && --depth == 0) return i;
+// The statement's tokens with what the rewriting asks of them answered in constant time: the
+// neighbouring significant tokens and the partner of each bracket. Built in one pass, so that
+// translating stays linear in the text whatever its nesting.
+class TokenMap {
+public:
+    explicit TokenMap(const Tokens& tokens) : m_tokens(tokens), m_next(tokens.size() + 1), m_previous(tokens.size()),
+                                             m_partner(tokens.size(), -1), m_enclosing(tokens.size(), -1) {
+        const int count = size();
+        m_next[size_t(count)] = count;
+        for (int i = count - 1; i >= 0; --i) m_next[size_t(i)] = tokens[size_t(i)].isSignificant() ? i : m_next[size_t(i) + 1];
+        std::vector<int> parentheses, cases;
+        for (int i = 0; i < count; ++i) {
+            const Token& token = tokens[size_t(i)];
+            m_previous[size_t(i)] = token.isSignificant() ? i : i > 0 ? m_previous[size_t(i) - 1] : -1;
+            m_enclosing[size_t(i)] = parentheses.empty() ? -1 : parentheses.back();
+            if (token.is(u"(")) parentheses.push_back(i);
+            else if (token.is(u"CASE")) cases.push_back(i);
+            else if (token.is(u")")) {
+                if (parentheses.empty()) throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+                pair(parentheses.back(), i);
+                parentheses.pop_back();
+            } else if (token.is(u"END") && !cases.empty()) {
+                pair(cases.back(), i);
+                cases.pop_back();
+            }
+        }
+        if (!parentheses.empty()) throw DatabaseError(QStringLiteral("ORA-00907: missing right parenthesis"));
     }
-    return -1;
-}
 
-int matchingOpen(const Tokens& tokens, int close, QStringView opening, QStringView closing) {
-    int depth = 0;
-    for (int i = close; i >= 0; --i) {
-        if (tokens[size_t(i)].is(closing)) ++depth;
-        if (tokens[size_t(i)].is(opening) && --depth == 0) return i;
+    int size() const { return int(m_tokens.size()); }
+    const Token& operator[](int index) const { return m_tokens[size_t(index)]; }
+    // The first significant token at or after `from`, size() when there is none.
+    int next(int from) const { return m_next[size_t(std::clamp(from, 0, size()))]; }
+    // The last significant token at or before `from`, -1 when there is none.
+    int previous(int from) const { return from < 0 ? -1 : m_previous[size_t(std::min(from, size() - 1))]; }
+    bool isAt(int index, QStringView word) const { return index >= 0 && index < size() && (*this)[index].is(word); }
+    // The other end of a bracket pair: ( with ), CASE with END; -1 for an END closing no CASE.
+    int partner(int index) const { return m_partner[size_t(index)]; }
+    // The ( of the innermost bracket around `index`, -1 at the top level.
+    int enclosing(int index) const { return m_enclosing[size_t(index)]; }
+
+private:
+    void pair(int open, int close) {
+        m_partner[size_t(open)] = close;
+        m_partner[size_t(close)] = open;
     }
-    return -1;
-}
 
-QString joined(const Tokens& tokens, int from, int to) {
+    const Tokens& m_tokens;
+    std::vector<int> m_next, m_previous, m_partner, m_enclosing;
+};
+
+QString joined(const TokenMap& tokens, int from, int to) {
     QString text;
-    for (int i = from; i <= to; ++i) text += tokens[size_t(i)].text;
+    for (int i = from; i <= to; ++i) text += tokens[i].text;
     return text;
 }
 
@@ -64,57 +81,76 @@ struct DottedName {
     int parts;
 };
 
-DottedName readDottedName(const Tokens& tokens, int first) {
-    DottedName dotted{tokens[size_t(first)].text, first, 1};
+DottedName readDottedName(const TokenMap& tokens, int first) {
+    DottedName dotted{tokens[first].text, first, 1};
     for (;;) {
-        const int dot = nextSignificant(tokens, dotted.last + 1);
-        if (!isAt(tokens, dot, u".")) break;
-        const int part = nextSignificant(tokens, dot + 1);
-        if (part >= int(tokens.size()) || tokens[size_t(part)].kind != TokenKind::Identifier) break;
-        dotted.name += u'.' + tokens[size_t(part)].text;
+        const int dot = tokens.next(dotted.last + 1);
+        if (!tokens.isAt(dot, u".")) break;
+        const int part = tokens.next(dot + 1);
+        if (part >= tokens.size() || tokens[part].kind != TokenKind::Identifier) break;
+        dotted.name += u'.' + tokens[part].text;
         dotted.last = part;
         ++dotted.parts;
     }
     return dotted;
 }
 
-QString rewriteNames(const Tokens& tokens, int from, int to);
+// A routine call whose arguments are being rewritten: what closes it, and what to check then.
+struct OpenCall {
+    int open;
+    int close;
+    QString closingText;
+    bool takesOneArgument;
+    bool sawSeparator;
+    QString name;
+};
 
-// A routine call at `first`; returns the engine's text and sets `last` to the call's last token.
-QString rewriteRoutine(const SuiteRoutine& routine, const Tokens& tokens, const DottedName& dotted, int& last) {
-    const int open = nextSignificant(tokens, dotted.last + 1);
-    const bool hasArguments = isAt(tokens, open, u"(");
-    const int close = hasArguments ? matchingClose(tokens, open, u"(", u")") : -1;
-    if (hasArguments && close < 0) throw DatabaseError(QStringLiteral("ORA-00907: missing right parenthesis"));
-    last = hasArguments ? close : dotted.last;
-    const QString arguments = hasArguments ? rewriteNames(tokens, open + 1, close - 1) : QString();
-    if (routine.expansion) {
-        if (arguments.trimmed().isEmpty() || arguments.contains(u','))
-            throw DatabaseError(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
-                                    .arg(dotted.name.toUpper()));
-        return QString::fromLatin1(routine.expansion).replace(QStringLiteral("$1"), arguments);
-    }
-    return QString::fromLatin1(routine.engineFunction) + u'(' + arguments + u')';
-}
-
-QString rewriteNames(const Tokens& tokens, int from, int to) {
+// Rewrites the suite's routines, SYSDATE, USER and NVL in tokens[from..to]. Nested calls are kept
+// on a stack of their own, never on the machine's: the text decides how deep they go.
+QString rewriteNames(const TokenMap& tokens, int from, int to) {
     QString out;
+    std::vector<OpenCall> calls;
     for (int i = from; i <= to; ++i) {
-        const Token& token = tokens[size_t(i)];
-        const bool afterDot = isAt(tokens, previousSignificant(tokens, i - 1), u".");
+        const Token& token = tokens[i];
+        if (!calls.empty() && i == calls.back().close) {
+            const OpenCall call = calls.back();
+            calls.pop_back();
+            if (call.takesOneArgument && (call.sawSeparator || tokens.next(call.open + 1) == call.close))
+                throw DatabaseError(
+                    QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(call.name));
+            out += call.closingText;
+            continue;
+        }
+        if (!calls.empty() && token.is(u",") && tokens.enclosing(i) == calls.back().open) calls.back().sawSeparator = true;
+        const bool afterDot = tokens.isAt(tokens.previous(i - 1), u".");
         if (token.kind != TokenKind::Identifier || afterDot) {
             out += token.text;
             continue;
         }
         const DottedName dotted = readDottedName(tokens, i);
+        const int open = tokens.next(dotted.last + 1);
         // INSERT INTO schema.table (columns ...) names a table, not a call.
-        const bool called = isAt(tokens, nextSignificant(tokens, dotted.last + 1), u"(") &&
-                            !isAt(tokens, previousSignificant(tokens, i - 1), u"INTO");
+        const bool called = tokens.isAt(open, u"(") && !tokens.isAt(tokens.previous(i - 1), u"INTO");
         if (dotted.parts >= 3 || (dotted.parts == 2 && called)) {
             const SuiteRoutine* routine = findSuiteRoutine(dotted.name);
             if (!routine)
                 throw DatabaseError(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(dotted.name.toUpper()));
-            out += rewriteRoutine(*routine, tokens, dotted, i);
+            if (!tokens.isAt(open, u"(")) {
+                if (routine->expansion)
+                    throw DatabaseError(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                                            .arg(dotted.name.toUpper()));
+                out += QString::fromLatin1(routine->engineFunction) + QStringLiteral("()");
+                i = dotted.last;
+                continue;
+            }
+            // Expansions hold their argument once ($1), so the text around it is written as the
+            // call opens and closes and the arguments are rewritten in between.
+            const QString expansion = routine->expansion ? QString::fromLatin1(routine->expansion) : QString();
+            const qsizetype argument = expansion.indexOf(QStringLiteral("$1"));
+            out += routine->expansion ? expansion.left(argument) : QString::fromLatin1(routine->engineFunction) + u'(';
+            calls.push_back({open, tokens.partner(open), routine->expansion ? expansion.mid(argument + 2) : QStringLiteral(")"),
+                             routine->expansion != nullptr, false, dotted.name.toUpper()});
+            i = open;
             continue;
         }
         if (dotted.parts == 1 && token.is(u"NVL") && called)
@@ -140,54 +176,51 @@ bool isKeyword(const Token& token) {
     return false;
 }
 
+DatabaseError missingExpression() { return DatabaseError(QStringLiteral("ORA-00936: missing expression")); }
+
 // The first token of the operand that ends at `last`.
-int operandStart(const Tokens& tokens, int last) {
-    const Token& token = tokens[size_t(last)];
+int operandStart(const TokenMap& tokens, int last) {
+    const Token& token = tokens[last];
     if (token.is(u")")) {
-        const int open = matchingOpen(tokens, last, u"(", u")");
-        if (open < 0) return last;
-        const int name = previousSignificant(tokens, open - 1);
-        if (name >= 0 && tokens[size_t(name)].kind == TokenKind::Identifier && !isKeyword(tokens[size_t(name)]))
-            return name;
+        const int open = tokens.partner(last);
+        const int name = tokens.previous(open - 1);
+        if (name >= 0 && tokens[name].kind == TokenKind::Identifier && !isKeyword(tokens[name])) return name;
         return open;
     }
     if (token.is(u"END")) {
-        const int start = matchingOpen(tokens, last, u"CASE", u"END");
+        const int start = tokens.partner(last);
         return start < 0 ? last : start;
     }
+    if (token.kind == TokenKind::Operator || isKeyword(token)) throw missingExpression();
     int start = last;
-    while (isAt(tokens, previousSignificant(tokens, start - 1), u".")) {
-        const int part = previousSignificant(tokens, previousSignificant(tokens, start - 1) - 1);
+    while (tokens.isAt(tokens.previous(start - 1), u".")) {
+        const int part = tokens.previous(tokens.previous(start - 1) - 1);
         if (part < 0) break;
         start = part;
     }
     return start;
 }
 
-// The last token of the operand that starts at `first`.
-int operandEnd(const Tokens& tokens, int first) {
-    const Token& token = tokens[size_t(first)];
-    if (token.is(u"+") || token.is(u"-")) return operandEnd(tokens, nextSignificant(tokens, first + 1));
-    if (token.is(u"(")) {
-        const int close = matchingClose(tokens, first, u"(", u")");
-        return close < 0 ? first : close;
-    }
+// The last token of the operand that starts at `first`, signs included.
+int operandEnd(const TokenMap& tokens, int first) {
+    while (tokens.isAt(first, u"+") || tokens.isAt(first, u"-")) first = tokens.next(first + 1);
+    if (first >= tokens.size()) throw missingExpression();
+    const Token& token = tokens[first];
+    if (token.is(u"(")) return tokens.partner(first);
     if (token.is(u"CASE")) {
-        const int end = matchingClose(tokens, first, u"CASE", u"END");
+        const int end = tokens.partner(first);
         return end < 0 ? first : end;
     }
+    if (token.kind == TokenKind::Operator || isKeyword(token)) throw missingExpression();
     int last = first;
     if (token.kind == TokenKind::Identifier || token.kind == TokenKind::QuotedIdentifier) {
-        while (isAt(tokens, nextSignificant(tokens, last + 1), u".")) {
-            const int part = nextSignificant(tokens, nextSignificant(tokens, last + 1) + 1);
-            if (part >= int(tokens.size())) break;
+        while (tokens.isAt(tokens.next(last + 1), u".")) {
+            const int part = tokens.next(tokens.next(last + 1) + 1);
+            if (part >= tokens.size()) break;
             last = part;
         }
-        const int open = nextSignificant(tokens, last + 1);
-        if (isAt(tokens, open, u"(")) {
-            const int close = matchingClose(tokens, open, u"(", u")");
-            if (close >= 0) last = close;
-        }
+        const int open = tokens.next(last + 1);
+        if (tokens.isAt(open, u"(")) last = tokens.partner(open);
     }
     return last;
 }
@@ -195,71 +228,73 @@ int operandEnd(const Tokens& tokens, int first) {
 // Oracle concatenates a null as empty text, the engine's || gives null: each operand of ||
 // becomes IFNULL(operand, '').
 QString nullSafeConcatenation(const QString& sql) {
-    const Tokens tokens = data::tokenize(sql);
+    const Tokens list = data::tokenize(sql);
+    const TokenMap tokens(list);
     std::set<std::pair<int, int>> operands;
-    for (int i = 0; i < int(tokens.size()); ++i) {
-        if (!tokens[size_t(i)].is(u"||")) continue;
-        const int left = previousSignificant(tokens, i - 1);
-        const int right = nextSignificant(tokens, i + 1);
-        if (left < 0 || right >= int(tokens.size())) throw DatabaseError(QStringLiteral("ORA-00936: missing expression"));
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].is(u"||")) continue;
+        const int left = tokens.previous(i - 1);
+        const int right = tokens.next(i + 1);
+        if (left < 0 || right >= tokens.size()) throw missingExpression();
         operands.insert({operandStart(tokens, left), left});
         operands.insert({right, operandEnd(tokens, right)});
     }
     if (operands.empty()) return sql;
-    std::vector<QString> before(tokens.size()), after(tokens.size());
+    std::vector<QString> before(list.size()), after(list.size());
     for (const auto& [first, last] : operands) {
         before[size_t(first)] += QStringLiteral("IFNULL(");
         after[size_t(last)] += QStringLiteral(", '')");
     }
     QString out;
-    for (size_t i = 0; i < tokens.size(); ++i) out += before[i] + tokens[i].text + after[i];
+    for (size_t i = 0; i < list.size(); ++i) out += before[i] + list[i].text + after[i];
     return out;
 }
 
 // BEGIN routine[(arguments)]; END; becomes a SELECT of the routine's engine function.
-QString translateBlock(const Tokens& tokens, int begin) {
-    const int nameToken = nextSignificant(tokens, begin + 1);
+QString translateBlock(const TokenMap& tokens, int begin) {
+    const int nameToken = tokens.next(begin + 1);
     const auto unsupported = [&] {
         return DatabaseError(QStringLiteral("ORA-06550: the embedded database runs a block holding one procedure "
-                                            "call only: %1").arg(joined(tokens, 0, int(tokens.size()) - 1).simplified()));
+                                            "call only: %1").arg(joined(tokens, 0, tokens.size() - 1).simplified()));
     };
-    if (nameToken >= int(tokens.size()) || tokens[size_t(nameToken)].kind != TokenKind::Identifier) throw unsupported();
+    if (nameToken >= tokens.size() || tokens[nameToken].kind != TokenKind::Identifier) throw unsupported();
     const DottedName dotted = readDottedName(tokens, nameToken);
     int callEnd = dotted.last;
-    const int open = nextSignificant(tokens, dotted.last + 1);
-    if (isAt(tokens, open, u"(")) callEnd = matchingClose(tokens, open, u"(", u")");
-    if (callEnd < 0) throw unsupported();
-    const int semicolon = nextSignificant(tokens, callEnd + 1);
-    const int end = nextSignificant(tokens, semicolon + 1);
-    int afterEnd = nextSignificant(tokens, end + 1);
-    if (isAt(tokens, afterEnd, u";")) afterEnd = nextSignificant(tokens, afterEnd + 1);
-    if (!isAt(tokens, semicolon, u";") || !isAt(tokens, end, u"END") || afterEnd < int(tokens.size()))
-        throw unsupported();
+    const int open = tokens.next(dotted.last + 1);
+    if (tokens.isAt(open, u"(")) callEnd = tokens.partner(open);
+    const int semicolon = tokens.next(callEnd + 1);
+    const int end = tokens.next(semicolon + 1);
+    int afterEnd = tokens.next(end + 1);
+    if (tokens.isAt(afterEnd, u";")) afterEnd = tokens.next(afterEnd + 1);
+    if (!tokens.isAt(semicolon, u";") || !tokens.isAt(end, u"END") || afterEnd < tokens.size()) throw unsupported();
     const SuiteRoutine* routine = findSuiteRoutine(dotted.name);
     if (!routine)
         throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(dotted.name.toUpper()));
     if (!routine->isProcedure)
         throw DatabaseError(QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(dotted.name.toUpper()));
-    int last = callEnd;
-    return QStringLiteral("SELECT ") + rewriteRoutine(*routine, tokens, dotted, last);
+    const QString arguments = callEnd > dotted.last ? rewriteNames(tokens, open + 1, callEnd - 1) : QString();
+    return QStringLiteral("SELECT ") + QString::fromLatin1(routine->engineFunction) + u'(' + arguments + u')';
 }
 
 }  // namespace
 
 QString translateOracleSql(const QString& sql) {
-    const Tokens tokens = data::tokenize(sql);
-    for (const Token& token : tokens)
+    const Tokens list = data::tokenize(sql);
+    for (const Token& token : list)
         if (token.kind == TokenKind::Unterminated)
             throw DatabaseError(token.text.startsWith(u"/*") ? QStringLiteral("ORA-01742: comment not terminated properly")
                                                              : QStringLiteral("ORA-01756: quoted string not properly terminated"));
-    const int first = nextSignificant(tokens, 0);
-    if (isAt(tokens, first, u"BEGIN")) return translateBlock(tokens, first);
+    const TokenMap tokens(list);
+    const int first = tokens.next(0);
+    if (tokens.isAt(first, u"BEGIN")) return translateBlock(tokens, first);
 
-    QString rewritten = rewriteNames(tokens, 0, int(tokens.size()) - 1);
-    if (isAt(tokens, first, u"DELETE") && !isAt(tokens, nextSignificant(tokens, first + 1), u"FROM")) {
+    QString rewritten = rewriteNames(tokens, 0, tokens.size() - 1);
+    if (tokens.isAt(first, u"DELETE") && !tokens.isAt(tokens.next(first + 1), u"FROM")) {
         const Tokens again = data::tokenize(rewritten);
-        const int deleteToken = nextSignificant(again, 0);
-        rewritten = joined(again, 0, deleteToken) + QStringLiteral(" FROM") + joined(again, deleteToken + 1, int(again.size()) - 1);
+        const TokenMap rewrittenTokens(again);
+        const int deleteToken = rewrittenTokens.next(0);
+        rewritten = joined(rewrittenTokens, 0, deleteToken) + QStringLiteral(" FROM") +
+                    joined(rewrittenTokens, deleteToken + 1, rewrittenTokens.size() - 1);
     }
     return nullSafeConcatenation(rewritten);
 }

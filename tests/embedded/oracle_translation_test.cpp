@@ -44,6 +44,13 @@ TEST(OracleTranslation, RewritesOnlyTheOracleFormsTheStatementsUse) {
          " JOIN VELDA_PEC.ORDEM_COMPRA_GADO ORDEM__R ON ORDEM__R.ID_ORDEM_COMPRA_GADO = LOTE__R.ID_ORDEM_COMPRA_GADO"
          " JOIN VELDA_PEC.PECUARISTA PECUARISTA__R ON PECUARISTA__R.ID_PECUARISTA = ORDEM__R.ID_PECUARISTA"
          " WHERE LOTE__R.ID_LOTE_ABATE = (L.ID_LOTE_ABATE))"},
+        {"a comma inside the argument of a one-argument routine is no second argument",
+         "velda_pec.pkg_lote_abate.nome_pecuarista_lote(NVL(L.ID, 0))",
+         "(SELECT PECUARISTA__R.NOME FROM VELDA_PEC.LOTE_ABATE LOTE__R"
+         " JOIN VELDA_PEC.ORDEM_COMPRA_GADO ORDEM__R ON ORDEM__R.ID_ORDEM_COMPRA_GADO = LOTE__R.ID_ORDEM_COMPRA_GADO"
+         " JOIN VELDA_PEC.PECUARISTA PECUARISTA__R ON PECUARISTA__R.ID_PECUARISTA = ORDEM__R.ID_PECUARISTA"
+         " WHERE LOTE__R.ID_LOTE_ABATE = (IFNULL(L.ID, 0)))"},
+        {"signed operand of ||", "A || - 1", "IFNULL(A, '') || IFNULL(- 1, '')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +73,21 @@ TEST(OracleTranslation, RefusesWhatItCannotRunWithTheDatabasesKindOfMessage) {
         {"SELECT 'open FROM DUAL", "ORA-01756"},
         {"SELECT 1 /* open", "ORA-01742"},
         {"SELECT velda_pec.pkg_lote_abate.nome_pecuarista_lote(1, 2) FROM DUAL", "PLS-00306"},
+        {"SELECT velda_pec.pkg_lote_abate.nome_pecuarista_lote() FROM DUAL", "PLS-00306"},
+        {"SELECT velda_pec.pkg_lote_abate.nome_pecuarista_lote FROM DUAL", "PLS-00306"},
+        {"SELECT A || - FROM DUAL", "ORA-00936: missing expression"},
+        {"SELECT A || -", "ORA-00936"},
+        {"SELECT A || + - +", "ORA-00936"},
+        {"SELECT A ||", "ORA-00936"},
+        {"|| A", "ORA-00936"},
+        {"SELECT A || || B FROM DUAL", "ORA-00936"},
+        {"SELECT (A || ) FROM DUAL", "ORA-00936"},
+        {"SELECT ( || A) FROM DUAL", "ORA-00936"},
+        {"SELECT A, || B FROM DUAL", "ORA-00936"},
+        {"SELECT (A || (B FROM DUAL", "ORA-00907: missing right parenthesis"},
+        {"SELECT VELDA.PERMISSAO_EMPRESA(1 FROM DUAL", "ORA-00907"},
+        {"SELECT A || B) FROM DUAL", "ORA-00933: SQL command not properly ended"},
+        {"BEGIN VELDA.PKG_VELDA.SET_EMPRESA(1; END;", "ORA-00907"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -76,6 +98,27 @@ TEST(OracleTranslation, RefusesWhatItCannotRunWithTheDatabasesKindOfMessage) {
             EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.messageStart))) << error.what();
         }
     }
+}
+
+// The text decides how deep the nesting goes, so none of it may reach the machine's stack or make
+// the work grow faster than the text.
+TEST(OracleTranslation, DeepNestingTranslatesWithoutRecursion) {
+    constexpr int depth = 100000;
+
+    const QString calls = QStringLiteral("VELDA.PERMISSAO_EMPRESA(").repeated(depth) + u'1' + QString(depth, u')');
+    const QString engineCalls = QStringLiteral("VELDA__PERMISSAO_EMPRESA(").repeated(depth) + u'1' + QString(depth, u')');
+    const QString concatenation = QStringLiteral("A || (").repeated(depth) + u'A' + QString(depth, u')');
+    EXPECT_EQ(translateOracleSql(calls), engineCalls);
+    const QString translated = translateOracleSql(concatenation);
+    EXPECT_TRUE(translated.startsWith(QStringLiteral("IFNULL(A, '') || IFNULL((IFNULL(A, '') || IFNULL((")));
+    EXPECT_EQ(translated.count(QStringLiteral("IFNULL(")), 2 * depth);
+
+    const QString signs = QStringLiteral("SELECT A || ") + QStringLiteral("+-").repeated(3 * depth);
+    EXPECT_TRUE(translateOracleSql(signs + QStringLiteral("1 FROM DUAL")).startsWith(QStringLiteral("SELECT IFNULL(A, '') || IFNULL(+-+-")));
+    EXPECT_THROW(translateOracleSql(signs), r214::data::DatabaseError);
+
+    const QString unclosed = QStringLiteral("A || (").repeated(depth);
+    EXPECT_THROW(translateOracleSql(unclosed), r214::data::DatabaseError);
 }
 
 TEST(OracleTranslation, ReadsTheRoleStatement) {
