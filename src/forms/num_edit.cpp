@@ -62,7 +62,12 @@ bool TNumEdit::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
+// Enter and exit belong to focus moves between the controls of the window: the window going to
+// the background and coming back, or a popup opening and closing, leaves the field the window's
+// active control, so neither runs then.
 void TNumEdit::focusInEvent(QFocusEvent* event) {
+    if (m_active) return QLineEdit::focusInEvent(event);
+    m_active = true;
     m_focusedByMouse = event->reason() == Qt::MouseFocusReason;
     setText(fixedForm(Value(), m_decimals));
     QLineEdit::focusInEvent(event);
@@ -71,7 +76,10 @@ void TNumEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TNumEdit::focusOutEvent(QFocusEvent* event) {
+    const bool staysActive = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (staysActive) return QLineEdit::focusOutEvent(event);
     if (!ValidateRange()) return;
+    m_active = false;
     update();
     QLineEdit::focusOutEvent(event);
     if (OnExit) OnExit();

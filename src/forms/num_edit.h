@@ -51,6 +51,7 @@ private:
     bool m_showSeparator = true;
     double m_minValue = 0;
     double m_maxValue = 0;
+    bool m_active = false;  // the window's active control: entered and not yet left
     bool m_clickedWhileUnfocused = false;
     bool m_focusedByMouse = false;
 };

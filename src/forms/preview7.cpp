@@ -3,10 +3,12 @@
 #include "forms/button_pictures.h"
 #include "forms/command_button.h"
 #include "forms/error_display.h"
+#include "forms/preview_zoom_setting.h"
 #include "report/fonts.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace r214::forms {
@@ -80,8 +82,11 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QDialog(owner) {
 
     connect(ppViewer1, &report::PageViewer::pageChanged, this, guarded([this](int) { ppViewer1PageChange(); }));
     connect(ppViewer1, &report::PageViewer::statusChanged, this, guarded([this](const QString&) { ppViewer1StatusChange(); }));
-    connect(ppViewer1, &report::PageViewer::generationFailed, this,
-            [](const QString& message) { runGuarded([&] { throw std::runtime_error(message.toStdString()); }); });
+    connect(ppViewer1, &report::PageViewer::generationFailed, this, [this](const QString& message) {
+        Executed = false;  // the next time the page field takes the focus the report is produced again
+        runGuarded([&] { throw std::runtime_error(message.toStdString()); });
+    });
+    connect(ppViewer1, &report::PageViewer::zoomStepRequested, this, guarded([this](int direction) { stepZoom(direction); }));
 }
 
 void TCF_Preview7::buildToolBar() {
@@ -182,6 +187,16 @@ void TCF_Preview7::buildMenu() {
     Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TCF_Preview7::Zoom1Click);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
     Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), &TCF_Preview7::Sair1Click);
+    // Zoom keys as in other viewers, stepping through the zoom list; not items of the menu.
+    const auto zoomKeys = [this](const QList<QKeySequence>& keys, int direction) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, guarded([this, direction] { stepZoom(direction); }));
+    };
+    zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1);
+    zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
@@ -193,16 +208,21 @@ void TCF_Preview7::Execute(report::Report& Report) {
     exec();
 }
 
+// A window restored from the task bar is shown again by the window system: not a new show.
 void TCF_Preview7::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;
     runGuarded([this] { FormShow(); });
     NumEdit1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+// The zoom list starts at the zoom the user chose last, else at page width, where the viewer
+// starts; selecting it from code raises no change event.
 void TCF_Preview7::FormShow() {
     Executed = false;
     const QSignalBlocker quiet(AdrockComboBox1);
-    AdrockComboBox1->setCurrentIndex(0);
+    AdrockComboBox1->setCurrentIndex(std::max(0, AdrockComboBox1->findText(readPreviewZoom())));
+    applyZoom();
 }
 
 void TCF_Preview7::NumEdit1Enter() {
@@ -217,6 +237,8 @@ void TCF_Preview7::NumEdit1Exit() {
     const int page = text.toInt(&whole);
     if (!whole) throw std::runtime_error(QStringLiteral("'%1' não é um número inteiro válido.").arg(text).toStdString());
     ppViewer1->gotoPage(page);
+    // The field reads the page on screen, also when the number typed was past the last page.
+    if (ppViewer1->absolutePageNo() > 0) NumEdit1->setValue(ppViewer1->absolutePageNo());
 }
 
 void TCF_Preview7::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
@@ -265,6 +287,12 @@ void TCF_Preview7::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
 }
 
 void TCF_Preview7::AdrockComboBox1Change() {
+    applyZoom();
+    writePreviewZoom(AdrockComboBox1->currentText());
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::applyZoom() {
     const QString item = AdrockComboBox1->currentText();
     if (item == u"Largura da Página")
         ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::PageWidth);
@@ -274,7 +302,24 @@ void TCF_Preview7::AdrockComboBox1Change() {
         ppViewer1->setZoomPercentage(100);
     else if (item.endsWith(u'%'))
         ppViewer1->setZoomPercentage(item.chopped(1).toInt());
-    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+// The next percentage of the zoom list above (1) or below (-1) the zoom on screen, chosen as the
+// user would choose it; past either end nothing changes.
+void TCF_Preview7::stepZoom(int direction) {
+    const double shown = ppViewer1->shownPercentage();
+    int chosen = -1;
+    for (int i = 0; i < AdrockComboBox1->count(); ++i) {
+        const QString item = AdrockComboBox1->itemText(i);
+        if (!item.endsWith(u'%')) continue;
+        const int percentage = item.chopped(1).toInt();
+        const bool beyond = direction > 0 ? percentage > shown + 0.5 : percentage < shown - 0.5;
+        const int best = chosen < 0 ? 0 : AdrockComboBox1->itemText(chosen).chopped(1).toInt();
+        if (beyond && (chosen < 0 || (direction > 0 ? percentage < best : percentage > best))) chosen = i;
+    }
+    if (chosen < 0) return;
+    AdrockComboBox1->setCurrentIndex(chosen);
+    AdrockComboBox1Change();
 }
 
 }  // namespace r214::forms

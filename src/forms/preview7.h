@@ -75,6 +75,9 @@ protected:
 private:
     void buildToolBar();
     void buildMenu();
+    // Sets the viewer to the zoom item chosen in the list.
+    void applyZoom();
+    void stepZoom(int direction);
 
     bool Executed = false;
 };

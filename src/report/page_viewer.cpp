@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace r214::report {
 
@@ -93,7 +94,13 @@ void PageViewer::showPage(int number) {
 void PageViewer::firstPage() { showPage(1); }
 void PageViewer::priorPage() { showPage(m_pageNumber - 1); }
 void PageViewer::nextPage() { showPage(m_pageNumber + 1); }
-void PageViewer::gotoPage(int number) { showPage(number); }
+void PageViewer::gotoPage(int number) {
+    if (!m_document || number < 1) return;
+    const int made = m_document->generatedCount();
+    const bool exists = m_document->ensurePage(number);
+    if (m_document->generatedCount() != made) emit pagesGenerated(m_document->generatedCount());
+    showPage(exists ? number : m_document->generatedCount());
+}
 
 void PageViewer::lastPage() {
     if (!m_document) return;
@@ -133,6 +140,8 @@ double PageViewer::scale() const {
     return widthFit;
 }
 
+double PageViewer::shownPercentage() const { return scale() / screenPixelsPerMicrometre * 100.0; }
+
 int PageViewer::visibleHeight() const { return viewport()->height(); }
 
 void PageViewer::updateScrollBars() {
@@ -149,6 +158,25 @@ void PageViewer::updateScrollBars() {
 void PageViewer::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+}
+
+void PageViewer::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (delta != 0) emit zoomStepRequested(delta > 0 ? 1 : -1);
+        return event->accept();
+    }
+    QScrollBar* vertical = verticalScrollBar();
+    const int shown = m_pageNumber;
+    if (delta < 0 && vertical->value() == vertical->maximum()) {
+        nextPage();
+        if (m_pageNumber != shown) vertical->setValue(0);
+    } else if (delta > 0 && vertical->value() == 0) {
+        priorPage();
+        if (m_pageNumber != shown) vertical->setValue(vertical->maximum());
+    }
+    if (m_pageNumber != shown) return event->accept();
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 const QImage& PageViewer::renderedPage(int number) {

@@ -32,7 +32,7 @@ public:
     void priorPage();
     void nextPage();
     void lastPage();
-    // Pages out of range are ignored.
+    // A number past the last page shows the last page; one below 1 is ignored.
     void gotoPage(int number);
     // The print dialog, then the printer; the report is generated anew for it.
     void print();
@@ -48,6 +48,8 @@ public:
     void setZoomPercentage(int percentage);
     // Screen pixels per micrometre at the current zoom.
     double scale() const;
+    // The zoom as a percentage of the paper's real size, also when the page is fitted.
+    double shownPercentage() const;
 
     int visibleHeight() const;
     static constexpr int deadSpace = 30;
@@ -57,10 +59,14 @@ signals:
     void statusChanged(const QString& status);
     void pagesGenerated(int count);
     void generationFailed(const QString& message);
+    // The wheel with Ctrl asks for the next zoom up (+1) or down (-1).
+    void zoomStepRequested(int direction);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Past the top or the bottom of a page the wheel turns to the previous or next page.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void showPage(int number);

@@ -4,8 +4,11 @@
 #include "report/rows_pipeline.h"
 
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace r214;
@@ -19,6 +22,9 @@ class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        // The zoom a preview remembers goes to a settings folder of this test's own.
+        previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         previousBeep = forms::setBeepSink([this] { ++beeps; });
         previousMessages = forms::setMessageSink([this](forms::MessageKind, const QString& text) { messages << text; });
         std::vector<QVariantMap> rows;
@@ -33,6 +39,7 @@ protected:
         preview->resize(941, 658);
     }
     void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", previousConfig);
         forms::setBeepSink(previousBeep);
         forms::setMessageSink(previousMessages);
     }
@@ -48,6 +55,28 @@ protected:
 
     QScrollBar& vertical() { return *preview->ppViewer1->verticalScrollBar(); }
     int page() const { return preview->ppViewer1->absolutePageNo(); }
+
+    // Turns the mouse wheel over the page by one notch, up (+1) or down (-1).
+    void wheel(int notches, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* viewport = preview->ppViewer1->viewport();
+        const QPointF at = viewport->rect().center();
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    void activateOtherWindow(QWidget& other) {
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    void activatePreview() {
+        QApplication::setActiveWindow(preview.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
+    }
+
+    QTemporaryDir config;
+    QByteArray previousConfig;
 
     report::Report report;
     std::unique_ptr<r214::testing::RowsPipeline> pipeline;
@@ -140,9 +169,132 @@ TEST_F(PreviewTest, ZoomChoicesAndShortcuts) {
 
 TEST_F(PreviewTest, PageNumbersAreGroupedWhenTheFieldIsLeft) {
     open();
-    preview->NumEdit1->setValue(1000);
     preview->AdrockComboBox1->setFocus();
+    preview->NumEdit1->setValue(1000);
     EXPECT_EQ(preview->NumEdit1->formattedText(), QStringLiteral("1.000"));
+}
+
+TEST_F(PreviewTest, APagePastTheEndShowsTheLastPageAndTheFieldSaysWhich) {
+    open();
+    preview->ppViewer1->lastPage();
+    const int last = page();
+    ASSERT_GT(last, 3);
+    for (const int start : {1, last}) {  // also when the page on screen does not change
+        SCOPED_TRACE(start);
+        preview->ppViewer1->gotoPage(start);
+        preview->NumEdit1->selectAll();
+        QTest::keyClicks(preview->NumEdit1, QStringLiteral("99"));
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
+        EXPECT_EQ(page(), last);
+        EXPECT_EQ(preview->NumEdit1->text(), QString::number(last));
+    }
+}
+
+TEST_F(PreviewTest, RestoringTheMinimisedWindowIsNotANewShow) {
+    open();
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(preview->AdrockComboBox1, Qt::Key_Down);  // "Página Inteira"
+    ASSERT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
+    QTest::keyClick(preview->NumEdit1, '3');
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
+    const report::ReportDocument* produced = preview->ppViewer1->document();
+
+    preview->windowHandle()->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    preview->windowHandle()->setWindowState(Qt::WindowNoState);
+    activatePreview();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(preview->executed());
+    EXPECT_EQ(preview->ppViewer1->document(), produced);
+    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
+    EXPECT_EQ(preview->ppViewer1->zoomSetting(), report::PageViewer::ZoomSetting::WholePage);
+    EXPECT_EQ(page(), 3);
+}
+
+TEST_F(PreviewTest, ThePageFieldEntersAndExitsOnlyAsTheFocusMovesInsideTheWindow) {
+    open();
+    QWidget other;
+    other.resize(200, 100);
+    preview->NumEdit1->selectAll();
+    QTest::keyClick(preview->NumEdit1, '4');
+    activateOtherWindow(other);
+    EXPECT_EQ(page(), 1);  // no exit: the field still holds what was typed
+    activatePreview();
+    EXPECT_EQ(preview->NumEdit1->text(), QStringLiteral("4"));
+    EXPECT_FALSE(preview->NumEdit1->hasSelectedText());  // no enter either: nothing was selected again
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(page(), 4);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PreviewTest, ALaterPageThatFailsLeavesTheReportToBeProducedAgain) {
+    int failures = 0;
+    int productions = 0;
+    report.detail.beforePrint = [&] {
+        const int row = pipeline->value(QStringLiteral("N")).toInt();
+        productions += row == 1;
+        if (row == 150 && failures++ == 0) throw std::runtime_error("falha na página");
+    };
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
+    EXPECT_EQ(messages, QStringList{"falha na página"});
+    EXPECT_FALSE(preview->executed());
+    EXPECT_EQ(productions, 1);
+
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(preview->AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(preview->executed());
+    EXPECT_EQ(productions, 2);
+    preview->ppViewer1->lastPage();
+    EXPECT_EQ(preview->ppViewer1->document()->generatedCount(), preview->ppViewer1->pageCount());
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(PreviewTest, TheWheelTurnsPagesAtTheEdgesAndZoomsWithCtrl) {
+    preview->resize(1600, 600);  // page width then needs scrolling
+    open();
+    ASSERT_GT(vertical().maximum(), 0);
+    wheel(-1);
+    EXPECT_GT(vertical().value(), 0);  // inside the page the wheel scrolls
+    EXPECT_EQ(page(), 1);
+    wheel(1);
+    wheel(1);  // at the top of the first page there is no page before
+    EXPECT_EQ(vertical().value(), 0);
+    EXPECT_EQ(page(), 1);
+    QTest::keyClick(preview->NumEdit1, Qt::Key_End);
+    wheel(-1);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(vertical().value(), 0);
+    wheel(1);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(vertical().value(), vertical().maximum());
+    EXPECT_EQ(preview->NumEdit1->text(), QStringLiteral("1"));
+
+    // Page width is about 150% here: the zoom steps through the list's percentages.
+    const double fitted = preview->ppViewer1->shownPercentage();
+    ASSERT_GT(fitted, 100);
+    ASSERT_LT(fitted, 150);
+    wheel(1, Qt::ControlModifier);
+    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("150%"));
+    wheel(1, Qt::ControlModifier);  // the list's largest: no step further
+    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("150%"));
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("75%"));
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("100%"));
+    EXPECT_NEAR(preview->ppViewer1->shownPercentage(), 100, 0.01);
+    wheel(-1, Qt::ControlModifier);
+    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("75%"));
+    EXPECT_TRUE(preview->NumEdit1->hasFocus());
+    EXPECT_EQ(preview->NumEdit1->text(), QStringLiteral("1"));  // the field kept its page, not a '-'
+
+    // The next preview opens at the zoom chosen last.
+    TCF_Preview7 next;
+    next.ppViewer1->setReport(&report);
+    next.show();
+    EXPECT_EQ(next.AdrockComboBox1->currentText(), QStringLiteral("75%"));
+    EXPECT_NEAR(next.ppViewer1->shownPercentage(), 75, 0.01);
 }
 
 TEST_F(PreviewTest, ExecuteReturnsWhenEscapeCloses) {

@@ -69,6 +69,7 @@ TEST(PageViewer, ShowsTheFirstPageAtOnceAndTheRestAsTheyAreMade) {
         {"last", [](PageViewer& v) { v.lastPage(); }, 14},
         {"next past the end stays", [](PageViewer& v) { v.nextPage(); }, 14},
         {"go to 0 is ignored", [](PageViewer& v) { v.gotoPage(0); }, 14},
+        {"go to 3, then past the end shows the last", [](PageViewer& v) { v.gotoPage(3); v.gotoPage(99); }, 14},
         {"first", [](PageViewer& v) { v.firstPage(); }, 1},
         {"prior before the first stays", [](PageViewer& v) { v.priorPage(); }, 1},
     };

@@ -1,0 +1,36 @@
+#include "forms/preview_zoom_setting.h"
+
+#include "session/role_password_setting.h"
+
+#include <QFile>
+#include <QSettings>
+#include <stdexcept>
+
+namespace r214::forms {
+
+namespace {
+
+const char* const settingsKey = "preview/zoom";
+
+}  // namespace
+
+QString readPreviewZoom() {
+    const QSettings settings(session::settingsFilePath(), QSettings::IniFormat);
+    return settings.value(QLatin1String(settingsKey)).toString();
+}
+
+void writePreviewZoom(const QString& item) {
+    const QString path = session::settingsFilePath();
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        if (settings.value(QLatin1String(settingsKey)).toString() == item) return;
+        settings.setValue(QLatin1String(settingsKey), item);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo de configurações %1.").arg(path).toStdString());
+    }
+    // The file may hold the role password: it stays readable by its owner only.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+}  // namespace r214::forms
