@@ -7,7 +7,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libssl-dev
   libgtest-dev libxlsxwriter-dev unzip
-  fonts-liberation fonts-dejavu-core poppler-utils
+  libharfbuzz-dev libdeflate-dev
+  fonts-liberation fonts-dejavu-core poppler-utils qpdf
 )
 
 missing=()

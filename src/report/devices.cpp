@@ -2,14 +2,15 @@
 
 #include "report/page_generator.h"
 #include "report/page_painter.h"
+#include "report/pdf_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <stdexcept>
 
 namespace r214::report {
@@ -42,17 +43,22 @@ int paintAll(Report& report, QPainter& painter, const QRectF& target, NewPage ne
 
 }  // namespace
 
+int writePdf(Report& report, QIODevice& output) {
+    PdfWriter writer(output, report.page.documentName);
+    PageGenerator generator(report);
+    Page page;
+    while (generator.next(page)) writer.addPage(page);
+    writer.finish();
+    return writer.pageCount();
+}
+
 int writePdf(Report& report, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setTitle(report.page.documentName);
-    writer.setCreator(QStringLiteral("R214"));
-    writer.setResolution(1200);
-    writer.setPageLayout(pageLayout(report.page));
-    QPainter painter;
-    if (!painter.begin(&writer)) throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(path).toStdString());
-    const QRectF target(0, 0, writer.width(), writer.height());
-    const int pages = paintAll(report, painter, target, [&] { writer.newPage(); });
-    painter.end();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()).toStdString());
+    const int pages = writePdf(report, file);
+    if (!file.commit())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()).toStdString());
     return pages;
 }
 

@@ -4,13 +4,20 @@
 
 #include <QString>
 
+class QIODevice;
 class QPrinter;
 class QWidget;
 
 namespace r214::report {
 
-// Writes every page of a report to a PDF file with the fonts embedded and the document name as
-// its title. Pages are laid out and written one at a time. Returns the number of pages.
+// Writes every page of a report as a PDF to an open device, with the document name as its
+// title and the fonts embedded as subsets. Pages are laid out and written one at a time, so
+// memory does not grow with the page count. Returns the number of pages; throws when a write
+// fails, leaving the device's content incomplete.
+int writePdf(Report& report, QIODevice& output);
+
+// Writes the report's PDF to a file that appears only when complete: a failed write leaves any
+// earlier file of that name as it was and throws. Returns the number of pages.
 int writePdf(Report& report, const QString& path);
 
 // Writes page images page-001.png, page-002.png, ... into an existing folder at the given

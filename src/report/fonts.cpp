@@ -1,7 +1,8 @@
 #include "report/fonts.h"
 
+#include "report/font_face.h"
+
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QHash>
 #include <cmath>
 #include <set>
@@ -11,7 +12,6 @@ namespace r214::report {
 namespace {
 
 constexpr double micrometresPerPoint = 25400.0 / 72.0;
-constexpr double measuringDpi = 1200.0;
 
 struct Substitute {
     const char* templateFamily;
@@ -71,16 +71,12 @@ QFont drawingFont(const FontSpec& style) {
     return *found;
 }
 
+// The PDF device draws with exactly these glyphs and advances, so a text measured to fit its
+// box fits it there too.
 int textWidth(const FontSpec& style, const QString& text) {
-    static QHash<QString, QFontMetricsF> metricsByFont;
-    const QString key = fontKey(style);
-    auto metrics = metricsByFont.find(key);
-    if (metrics == metricsByFont.end()) {
-        QFont font = baseFont(style);
-        font.setPixelSize(int(std::lround(style.pointSize * measuringDpi / 72.0)));
-        metrics = metricsByFont.insert(key, QFontMetricsF(font));
-    }
-    return int(std::ceil(metrics->horizontalAdvance(text) * 25400.0 / measuringDpi));
+    static ShapedText shaped;
+    facesOf(style).shape(text, shaped);
+    return int(std::ceil(shaped.width));
 }
 
 }  // namespace r214::report

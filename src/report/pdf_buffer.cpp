@@ -1,0 +1,67 @@
+#include "report/pdf_buffer.h"
+
+#include <QString>
+
+namespace r214::report {
+
+namespace {
+
+const char hexDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+PdfBuffer& PdfBuffer::operator<<(long long value) {
+    char digits[24];
+    int count = 0;
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) m_bytes.push_back('-');
+    while (count) m_bytes.push_back(digits[--count]);
+    return *this;
+}
+
+PdfBuffer& PdfBuffer::hundredths(long long value) {
+    if (value < 0) {
+        m_bytes.push_back('-');
+        value = -value;
+    }
+    *this << value / 100;
+    const int fraction = int(value % 100);
+    if (fraction) {
+        m_bytes.push_back('.');
+        m_bytes.push_back(char('0' + fraction / 10));
+        if (fraction % 10) m_bytes.push_back(char('0' + fraction % 10));
+    }
+    return *this;
+}
+
+PdfBuffer& PdfBuffer::colourComponent(int value) {
+    if (value <= 0) return *this << '0';
+    if (value >= 255) return *this << '1';
+    const int thousandths = (value * 1000 + 127) / 255;
+    m_bytes.push_back('.');
+    m_bytes.push_back(char('0' + thousandths / 100));
+    if (thousandths % 100) {
+        m_bytes.push_back(char('0' + thousandths / 10 % 10));
+        if (thousandths % 10) m_bytes.push_back(char('0' + thousandths % 10));
+    }
+    return *this;
+}
+
+PdfBuffer& PdfBuffer::hexGlyph(uint16_t glyph) {
+    const char digits[4] = {hexDigits[glyph >> 12], hexDigits[glyph >> 8 & 15], hexDigits[glyph >> 4 & 15], hexDigits[glyph & 15]};
+    m_bytes.append(digits, 4);
+    return *this;
+}
+
+PdfBuffer& PdfBuffer::textString(const QString& text) {
+    m_bytes.append("<FEFF");
+    for (QChar c : text) hexGlyph(c.unicode());
+    m_bytes.push_back('>');
+    return *this;
+}
+
+}  // namespace r214::report

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+
+namespace r214::report {
+
+class PdfObjectWriter;
+
+// Writes a picture as an image object (8-bit RGB, its transparency as a soft mask), smoothed
+// when scaled as the screen draws it.
+void writePdfImage(PdfObjectWriter& objects, int object, const QImage& picture);
+
+}  // namespace r214::report

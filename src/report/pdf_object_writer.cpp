@@ -1,0 +1,146 @@
+#include "report/pdf_object_writer.h"
+
+#include <QIODevice>
+#include <libdeflate.h>
+#include <memory>
+#include <stdexcept>
+
+namespace r214::report {
+
+namespace {
+
+constexpr size_t waitingJobs = 4;
+constexpr size_t flushSize = 1 << 18;
+constexpr int compressionLevel = 6;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+}  // namespace
+
+PdfObjectWriter::PdfObjectWriter(QIODevice& device) : m_device(device) {
+    // The second line's high bytes tell transfer programs the file is binary.
+    m_out << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    m_worker = std::thread([this] { run(); });
+}
+
+PdfObjectWriter::~PdfObjectWriter() {
+    {
+        // A document abandoned before finish() is not worth writing further.
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_failed = true;
+    }
+    m_changed.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void PdfObjectWriter::add(int object, std::string dictionary) { enqueue({object, std::move(dictionary), {}, false, false}); }
+
+void PdfObjectWriter::addStream(int object, std::string dictionary, std::string stream, bool compress) {
+    enqueue({object, std::move(dictionary), std::move(stream), true, compress});
+}
+
+void PdfObjectWriter::enqueue(Job job) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.size() < waitingJobs || m_failed; });
+    if (m_failed) {
+        lock.unlock();
+        throwIfFailed();
+    }
+    m_queue.push_back(std::move(job));
+    lock.unlock();
+    m_changed.notify_all();
+}
+
+void PdfObjectWriter::run() {
+    for (;;) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+        if (m_queue.empty()) return;
+        Job job = std::move(m_queue.front());
+        lock.unlock();
+        // The job leaves the queue only once written, so finish() sees an empty queue only
+        // when every object is on the device.
+        bool written = !m_failed;
+        if (written) {
+            try {
+                write(job);
+            } catch (const std::exception& error) {
+                written = false;
+                lock.lock();
+                m_error = QString::fromUtf8(error.what());
+                m_failed = true;
+                lock.unlock();
+            }
+        }
+        lock.lock();
+        m_queue.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+    }
+}
+
+void PdfObjectWriter::write(Job& job) {
+    if (m_offsets.size() <= size_t(job.object)) m_offsets.resize(size_t(job.object) + 1, -1);
+    m_offsets[size_t(job.object)] = m_flushed + (long long)m_out.size();
+    m_out << job.object << " 0 obj\n";
+    if (!job.isStream) {
+        m_out << job.dictionary << "\nendobj\n";
+    } else {
+        const std::string* content = &job.stream;
+        if (job.compress) {
+            thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+                libdeflate_alloc_compressor(compressionLevel));
+            if (!compressor) throw std::runtime_error("Memória insuficiente para comprimir o PDF.");
+            m_compressed.resize(libdeflate_zlib_compress_bound(compressor.get(), job.stream.size()));
+            m_compressed.resize(libdeflate_zlib_compress(compressor.get(), job.stream.data(), job.stream.size(),
+                                                         m_compressed.data(), m_compressed.size()));
+            content = &m_compressed;
+        }
+        // A dictionary ends with ">>"; the stream's own entries go just before it.
+        m_out << std::string_view(job.dictionary).substr(0, job.dictionary.size() - 2) << "/Length "
+              << (long long)content->size() << (job.compress ? " /Filter /FlateDecode>>\nstream\n" : ">>\nstream\n")
+              << *content << "\nendstream\nendobj\n";
+    }
+    if (m_out.size() >= flushSize) flush();
+}
+
+void PdfObjectWriter::flush() {
+    const std::string& bytes = m_out.bytes();
+    if (!bytes.empty() && m_device.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o PDF: %1").arg(m_device.errorString()).toStdString());
+    m_flushed += (long long)bytes.size();
+    m_out.clear();
+}
+
+void PdfObjectWriter::throwIfFailed() {
+    std::lock_guard lock(m_mutex);
+    if (m_failed) throw std::runtime_error(m_error.toStdString());
+}
+
+void PdfObjectWriter::finish(int catalog, int info) {
+    {
+        std::unique_lock lock(m_mutex);
+        m_stopping = true;
+        m_changed.notify_all();
+    }
+    m_worker.join();
+    throwIfFailed();
+    const long long xref = m_flushed + (long long)m_out.size();
+    m_out << "xref\n0 " << m_nextObject << "\n0000000000 65535 f \n";
+    m_offsets.resize(size_t(m_nextObject), -1);
+    for (int object = 1; object < m_nextObject; ++object) {
+        const long long offset = m_offsets[size_t(object)];
+        if (offset < 0) throw std::logic_error("PDF object " + std::to_string(object) + " was reserved but never written");
+        // Entries are exactly 20 bytes: ten digits of offset, generation, type, and EOL.
+        std::string entry = std::to_string(offset);
+        m_out << std::string(10 - entry.size(), '0') << entry << " 00000 n \n";
+    }
+    m_out << "trailer\n<</Size " << m_nextObject << " /Root " << catalog << " 0 R /Info " << info << " 0 R>>\nstartxref\n"
+          << xref << "\n%%EOF\n";
+    flush();
+}
+
+}  // namespace r214::report

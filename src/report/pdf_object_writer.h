@@ -1,0 +1,74 @@
+#pragma once
+
+#include "report/pdf_buffer.h"
+
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QIODevice;
+
+namespace r214::report {
+
+// Writes numbered PDF objects to a device in the order they are handed over, compressing their
+// streams (libdeflate, level 6) on a worker thread so that laying out the next page and
+// compressing the last one overlap. At most a few objects wait, so memory stays flat whatever
+// the page count. The device must stay open until finish() or destruction.
+class PdfObjectWriter {
+public:
+    explicit PdfObjectWriter(QIODevice& device);
+    ~PdfObjectWriter();
+    PdfObjectWriter(const PdfObjectWriter&) = delete;
+    PdfObjectWriter& operator=(const PdfObjectWriter&) = delete;
+
+    // Object numbers are handed out before the objects are written, so pages can refer to
+    // fonts written at the end.
+    int reserve() { return m_nextObject++; }
+
+    // Queues an object: its dictionary (without the stream's /Length and /Filter) and, when
+    // stream is set, its stream content, compressed unless compress is false. Throws the
+    // write's error when an earlier write failed.
+    void add(int object, std::string dictionary);
+    void addStream(int object, std::string dictionary, std::string stream, bool compress = true);
+
+    // Writes the cross-reference table and trailer after every queued object, and flushes.
+    // Throws when any write failed.
+    void finish(int catalog, int info);
+
+private:
+    struct Job {
+        int object;
+        std::string dictionary;
+        std::string stream;
+        bool isStream;
+        bool compress;
+    };
+
+    void enqueue(Job job);
+    void run();
+    void write(Job& job);
+    void flush();
+    void throwIfFailed();
+
+    QIODevice& m_device;
+    int m_nextObject = 1;
+    // Touched by the worker only while it runs; read after it has stopped.
+    std::vector<long long> m_offsets;
+    PdfBuffer m_out;
+    long long m_flushed = 0;
+    std::string m_compressed;
+    QString m_error;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_queue;
+    bool m_stopping = false;
+    bool m_failed = false;
+    std::thread m_worker;
+};
+
+}  // namespace r214::report
