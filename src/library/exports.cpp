@@ -9,12 +9,15 @@ using r214::library::Library;
 namespace {
 
 std::string lastError;
+// Why the library could not start; every call fails with it until the library is loaded again.
+std::string startupError;
 
 // An exception must never cross into the host, which may not even be C++: every export catches
 // everything and leaves the message for R214LastError.
 template <typename Action>
 int32_t guarded(Action action) {
-    lastError.clear();
+    lastError = startupError;
+    if (!startupError.empty()) return 1;
     try {
         action();
         return 0;
@@ -28,7 +31,9 @@ int32_t guarded(Action action) {
 
 // Loading the library starts it; unloading releases what is left.
 struct LoadAndUnload {
-    LoadAndUnload() { guarded([] { Library::instance().InicializaBiblioteca(); }); }
+    LoadAndUnload() {
+        if (guarded([] { Library::instance().InicializaBiblioteca(); }) != 0) startupError = lastError;
+    }
     ~LoadAndUnload() { Library::instance().unload(); }
 } loadAndUnload;
 

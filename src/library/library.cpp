@@ -11,12 +11,13 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 
 namespace r214::library {
 
 namespace {
 
-void releaseModelessWindowsAtApplicationExit() { Library::instance().unload(); }
+void releaseAtApplicationExit() { Library::instance().unload(); }
 
 }  // namespace
 
@@ -43,7 +44,7 @@ void Library::InicializaBiblioteca() {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             throw std::runtime_error("A biblioteca R214 precisa de uma aplicação com janelas (QApplication) no programa hospedeiro.");
         // The host's application object outlives nothing of ours: release our windows with it.
-        qAddPostRoutine(releaseModelessWindowsAtApplicationExit);
+        qAddPostRoutine(releaseAtApplicationExit);
     }
     m_globalLibrary = std::make_unique<session::TGlobal_Library>();
     m_pesquisaGlobal7 = std::make_unique<search::TF_PesquisaGlobal7>(m_globalLibrary->DBXConnection);
@@ -67,6 +68,9 @@ void Library::DBSyncXE(const char* DadosConexao) {
 void Library::SetEmpresa(double codigo_empresa) { globalLibrary().SetEmpresa(codigo_empresa); }
 
 void Library::Ex_F_RRastreabilidadeCaracterisitcasAbate(bool Modal) {
+    // Without the session the window could only show errors from its own show event.
+    if (!globalLibrary().DBXConnection.isOpen())
+        throw std::runtime_error("A janela do relatório R214 não pode ser aberta antes de DBSyncXE abrir a conexão com o banco de dados.");
     std::unique_ptr<QWidget> window = std::make_unique<reports::TF_RRastreabilidadeCaracterisitcasAbate>(
         globalLibrary(), *m_pesquisaGlobal7Report);
     m_reportWindow = window.get();
@@ -75,29 +79,48 @@ void Library::Ex_F_RRastreabilidadeCaracterisitcasAbate(bool Modal) {
 
 void Library::ExibeJanelaRelatorio(std::unique_ptr<QWidget> window, bool Modal) {
     if (!Modal) {
+        // Deleted on the next turn of the event loop, after the window's own close handling.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(window.get(), &QObject::destroyed, [this] { followOpenWindows(); });
         window->show();
-        m_modelessWindows.push_back(std::move(window));
+        m_modelessWindows.emplace_back(window.release());
         return;
     }
     if (clocksDiffer(m_clocks.server(), m_clocks.local()))
         forms::showMessage(forms::MessageKind::Warning, QString::fromUtf8(clockWarning));
     else
         forms::showModal(*window);
-    if (m_reportWindow == window.get()) m_reportWindow = nullptr;
+    window.reset();
+    followOpenWindows();
+}
+
+// Guarded pointers are already null when a window's destroyed signal arrives. The reference
+// moves on only when the window it named is gone.
+void Library::followOpenWindows() {
+    std::erase_if(m_modelessWindows, [](const QPointer<QWidget>& window) { return window.isNull(); });
+    if (!m_reportWindow && !m_modelessWindows.empty()) m_reportWindow = m_modelessWindows.back();
+}
+
+void Library::releaseOpenWindows() {
+    while (!m_modelessWindows.empty()) {
+        const QPointer<QWidget> window = m_modelessWindows.back();
+        m_modelessWindows.pop_back();
+        delete window.data();
+    }
+    m_reportWindow = nullptr;
 }
 
 void Library::LibExit() {
+    releaseOpenWindows();
     m_pesquisaGlobal7.reset();
     m_pesquisaGlobal7Report.reset();
     m_globalLibrary.reset();
 }
 
 void Library::unload() {
-    m_reportWindow = nullptr;
-    m_modelessWindows.clear();
-    m_pesquisaGlobal7.reset();
-    m_pesquisaGlobal7Report.reset();
-    m_globalLibrary.reset();
+    // The host's application object may outlive our code; it must not call back into it.
+    qRemovePostRoutine(releaseAtApplicationExit);
+    LibExit();
     m_ownedApplication.reset();
 }
 

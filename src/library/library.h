@@ -5,6 +5,7 @@
 #include "session/global_library.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -29,17 +30,21 @@ public:
     void InicializaBiblioteca();
     void DBSyncXE(const char* DadosConexao);
     void SetEmpresa(double codigo_empresa);
+    // Fails before DBSyncXE has opened the session, and then makes no window.
     void Ex_F_RRastreabilidadeCaracterisitcasAbate(bool Modal);
-    // Modal: the clock check, then the window shown modally and released. Modeless: shown and
-    // kept until unload.
+    // Modal: the clock check, then the window shown modally and released. Modeless: shown, and
+    // released once it has been closed (a closed window cannot be shown again by the host).
     void ExibeJanelaRelatorio(std::unique_ptr<QWidget> window, bool Modal);
+    // Releases the open R214 windows first, as they use the dialogs and the session module,
+    // then the dialogs and the module.
     void LibExit();
-    // At unload: the modeless windows, then the application object when it is the library's.
+    // At unload: what LibExit releases, then the application object when it is the library's.
     void unload();
 
     session::TGlobal_Library* Global_Library() const { return m_globalLibrary.get(); }
     search::TF_PesquisaGlobal7* F_PesquisaGlobal7() const { return m_pesquisaGlobal7.get(); }
     search::TF_PesquisaGlobal7Report* F_PesquisaGlobal7Report() const { return m_pesquisaGlobal7Report.get(); }
+    // The R214 window of the latest call that is still open; null when none is.
     QWidget* F_RRastreabilidadeCaracterisitcasAbate() const { return m_reportWindow; }
     // Throws when the session module is gone (after LibExit) or was never made.
     session::TGlobal_Library& globalLibrary() const;
@@ -49,14 +54,17 @@ public:
 private:
     Library();
     Library(const Library&) = delete;
+    void releaseOpenWindows();
+    void followOpenWindows();
 
     Clocks m_clocks;
     std::unique_ptr<QApplication> m_ownedApplication;
     std::unique_ptr<session::TGlobal_Library> m_globalLibrary;
     std::unique_ptr<search::TF_PesquisaGlobal7> m_pesquisaGlobal7;
     std::unique_ptr<search::TF_PesquisaGlobal7Report> m_pesquisaGlobal7Report;
-    std::vector<std::unique_ptr<QWidget>> m_modelessWindows;
-    QWidget* m_reportWindow = nullptr;
+    // Modeless windows in the order they were opened; each deletes itself once closed.
+    std::vector<QPointer<QWidget>> m_modelessWindows;
+    QPointer<QWidget> m_reportWindow;
 };
 
 // True when the two clocks differ by more than 0.125 day (3 hours) either way.

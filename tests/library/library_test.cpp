@@ -3,7 +3,9 @@
 #include "support/test_database.h"
 
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace r214;
@@ -31,7 +33,9 @@ protected:
         auto window = std::make_unique<QWidget>();
         QPointer<QWidget> watched = window.get();
         bool shown = false;
-        QTimer::singleShot(0, [&] {
+        // The timer reads this frame: it dies with it when no modal loop ran it.
+        QObject frame;
+        QTimer::singleShot(0, &frame, [&] {
             if (watched && watched->isVisible()) {
                 shown = true;
                 watched->close();
@@ -116,7 +120,8 @@ TEST_F(LibraryTest, TheExportOpensTheR214WindowModalAfterTheClockCheckOrModeless
     messages.clear();
     library.setClocks({[=] { return now; }, [=] { return now + 0.125; }});
     QString shownTitle;
-    QTimer::singleShot(0, [&] {
+    QObject frame;
+    QTimer::singleShot(0, &frame, [&] {
         QWidget* window = library.F_RRastreabilidadeCaracterisitcasAbate();
         if (!window) return;
         shownTitle = window->windowTitle();
@@ -133,7 +138,89 @@ TEST_F(LibraryTest, TheExportOpensTheR214WindowModalAfterTheClockCheckOrModeless
     EXPECT_NE(first, second);
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
-    first->close();
-    EXPECT_FALSE(first->isVisible());  // closed, not released: it lives until unload
     EXPECT_EQ(first->objectName(), QStringLiteral("F_RRastreabilidadeCaracterisitcasAbate"));
+}
+
+namespace {
+
+// Lets the event loop release what was closed.
+void releaseClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace
+
+TEST_F(LibraryTest, AClosedModelessWindowIsReleasedAndTheReferenceFollowsTheOpenOnes) {
+    r214::testing::TestDatabase database;
+    database.commit();
+    Library& library = Library::instance();
+    library.DBSyncXE(QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret\r\nDEFAULT COMPANY=1")
+                         .arg(database.folder()).toLocal8Bit().constData());
+    library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
+    const QPointer<QWidget> first = library.F_RRastreabilidadeCaracterisitcasAbate();
+    library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
+    const QPointer<QWidget> second = library.F_RRastreabilidadeCaracterisitcasAbate();
+    ASSERT_TRUE(first && second);
+
+    // The older window closes with its own "Sair": the reference keeps naming the newer one.
+    QTest::mouseClick(first->findChild<QToolButton*>(QStringLiteral("B_Sair")), Qt::LeftButton);
+    releaseClosedWindows();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(library.F_RRastreabilidadeCaracterisitcasAbate(), second.data());
+
+    // A modal opening names its window while it runs and gives the reference back after.
+    const double now = 46371.5;
+    library.setClocks({[=] { return now; }, [=] { return now; }});
+    QWidget* modal = nullptr;
+    QObject frame;
+    QTimer::singleShot(0, &frame, [&] {
+        modal = library.F_RRastreabilidadeCaracterisitcasAbate();
+        if (modal) modal->close();
+    });
+    library.Ex_F_RRastreabilidadeCaracterisitcasAbate(true);
+    EXPECT_NE(modal, nullptr);
+    EXPECT_NE(modal, second.data());
+    EXPECT_EQ(library.F_RRastreabilidadeCaracterisitcasAbate(), second.data());
+
+    second->close();
+    releaseClosedWindows();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(library.F_RRastreabilidadeCaracterisitcasAbate(), nullptr);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A window left open at LibExit still uses the session and the destination search: it goes
+// first, so that nothing it does on closing reaches them after they are gone.
+TEST_F(LibraryTest, LibExitReleasesTheOpenWindowsBeforeTheSession) {
+    r214::testing::TestDatabase database;
+    database.commit();
+    Library& library = Library::instance();
+    library.DBSyncXE(QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret\r\nDEFAULT COMPANY=1")
+                         .arg(database.folder()).toLocal8Bit().constData());
+    library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
+    const QPointer<QWidget> window = library.F_RRastreabilidadeCaracterisitcasAbate();
+    ASSERT_TRUE(window);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* line = window->findChild<QWidget*>(QStringLiteral("DBLookupComboBoxLinha"));
+    ASSERT_TRUE(line && line->hasFocus());  // leaving it reloads the lots from the database
+
+    library.LibExit();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(library.F_RRastreabilidadeCaracterisitcasAbate(), nullptr);
+    releaseClosedWindows();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(LibraryTest, OpeningTheWindowBeforeDBSyncXEFailsAndOpensNothing) {
+    Library& library = Library::instance();
+    try {
+        library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
+        ADD_FAILURE() << "the window opened without a session";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("A janela do relatório R214 não pode ser aberta antes de "
+                                                                  "DBSyncXE abrir a conexão com o banco de dados."));
+    }
+    EXPECT_EQ(library.F_RRastreabilidadeCaracterisitcasAbate(), nullptr);
+    for (const QWidget* window : QApplication::topLevelWidgets()) EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    EXPECT_TRUE(messages.isEmpty());
 }
