@@ -299,7 +299,8 @@ TEST_F(PreviewTest, TheWheelTurnsPagesAtTheEdgesAndZoomsWithCtrl) {
 
 TEST_F(PreviewTest, ExecuteReturnsWhenEscapeCloses) {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
+    QTimer::singleShot(0, &frame, [&] {
         QApplication::setActiveWindow(preview.get());
         if (!QTest::qWaitForWindowActive(preview.get())) {
             preview->close();

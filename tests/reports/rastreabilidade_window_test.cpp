@@ -39,7 +39,7 @@ protected:
 
     // Acts on the destination search once it is on screen.
     void whenSearchShown(std::function<void()> action) {
-        QTimer::singleShot(0, [this, action] {
+        QTimer::singleShot(0, search.get(), [this, action] {
             if (QTest::qWaitFor([this] { return search->isVisible(); }, 5000)) action();
         });
     }
@@ -151,8 +151,9 @@ TEST_F(WindowTest, ImprimeRunsWithTheMemosCodesAfterItsExitAndPrintsWithoutPrevi
 
     // A later Visualiza is on screen again, and each one builds the report anew.
     int previews = 0;
+    QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
     for (int run = 0; run < 2; ++run) {
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &frame, [&] {
             ++previews;
             EXPECT_TRUE(forms::CF_Preview7 && forms::CF_Preview7->executed());
             forms::CF_Preview7->close();

@@ -29,7 +29,8 @@ protected:
     std::optional<QStringList> searchDestinations(const std::function<void()>& whileShown) {
         dialog->parametrosPesquisa.Sql = reports::destinationSearchSql();
         dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
-        QTimer::singleShot(0, [&] {
+        QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
+        QTimer::singleShot(0, &frame, [&] {
             QApplication::setActiveWindow(dialog.get());
             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
             whileShown();
@@ -169,7 +170,7 @@ TEST(Predicado, ComparisonsAndTheirBoundValues) {
 TEST_F(SearchTest, SingleSelectHidesRowIdOrdersAndReturnsTheFieldItself) {
     search::TF_PesquisaGlobal7 single(session->DBXConnection);
     const QString sql = QStringLiteral("SELECT ID_DESTINO_ABATE ROWID, SIGLA, DESCRICAO FROM VELDA_PEC.DESTINO_ABATE");
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &single, [&] {
         QApplication::setActiveWindow(&single);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&single));
         EXPECT_TRUE(single.grid->isColumnHidden(0));
@@ -194,7 +195,7 @@ TEST_F(SearchTest, SingleSelectHidesRowIdOrdersAndReturnsTheFieldItself) {
     const QVariant chosen = single.Open(sql, 1, 2, 3, search::pgStyle::pgWordSearch, QStringLiteral(" SIGLA "));
     EXPECT_EQ(chosen.toInt(), 1);  // the ROWID of UE
 
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &single, [&] {
         EXPECT_FALSE(single.Panel1->isVisible());
         EXPECT_FALSE(single.Pesquisar1->isEnabled());
         single.DBGrid1DblClick();
