@@ -23,6 +23,10 @@ public:
     // Statements that the engine carries out itself instead of running them; true when handled.
     virtual bool executeCommand(const QString& sql) = 0;
 
+    // What stands for a parameter in the statement: a plain positional marker unless the engine
+    // needs the value converted where it is used.
+    virtual QString marker(const Param&) const { return QStringLiteral("?"); }
+
     virtual QVariant bindValue(const Param& param) const = 0;
 
     // The declared type of a column of an executed query.

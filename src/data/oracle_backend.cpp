@@ -25,25 +25,12 @@ public:
     QString translate(const QString& sql) override { return sql; }
     bool executeCommand(const QString&) override { return false; }
 
-    QVariant bindValue(const Param& param) const override {
-        if (param.type() == ParamType::Date && !param.isNull()) return param.value().toDate().startOfDay();
-        return param.value();
-    }
+    QString marker(const Param& param) const override { return oracleBinding(param).marker; }
+    QVariant bindValue(const Param& param) const override { return oracleBinding(param).value; }
 
     ColumnType columnType(const QSqlQuery& query, int column) const override {
         const QSqlField field = query.record().field(column);
-        switch (field.metaType().id()) {
-        case QMetaType::QString: return {DataType::String, int(field.length()), 0};
-        case QMetaType::QDate:
-        case QMetaType::QDateTime: return {DataType::DateTime, 0, 0};
-        case QMetaType::QByteArray: return {DataType::Blob, 0, 0};
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Double:
-            return {field.precision() > 0 ? DataType::FmtBcd : DataType::Bcd, int(field.length()),
-                    int(field.precision())};
-        default: return {};
-        }
+        return oracleColumnType(field.metaType().id(), int(field.length()), int(field.precision()));
     }
 
 private:
@@ -51,6 +38,28 @@ private:
 };
 
 }  // namespace
+
+ColumnType oracleColumnType(int metaTypeId, int length, int precision) {
+    switch (metaTypeId) {
+    case QMetaType::QString: return {DataType::String, length, 0};
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return {DataType::DateTime, 0, 0};
+    case QMetaType::QByteArray: return {DataType::Blob, 0, 0};
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return {precision != 0 ? DataType::FmtBcd : DataType::Bcd, length, precision};
+    default: return {};
+    }
+}
+
+OracleBinding oracleBinding(const Param& param) {
+    if (param.type() != ParamType::Date && param.type() != ParamType::DateTime) return {QStringLiteral("?"), param.value()};
+    const QString marker = QStringLiteral("TO_DATE(?, 'YYYY-MM-DD HH24:MI:SS')");
+    if (param.isNull()) return {marker, QVariant(QMetaType::fromType<QString>())};
+    // The date and time as written, whatever zone the value carries: Oracle's DATE has none.
+    const QDateTime value = param.type() == ParamType::Date ? param.value().toDate().startOfDay() : param.value().toDateTime();
+    return {marker, value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+}
 
 QString chooseOracleDriver(const QStringList& availableDrivers) {
     if (availableDrivers.contains(u"QOCI")) return QStringLiteral("QOCI");

@@ -51,7 +51,8 @@ Param& Query::paramByName(const QString& name) {
 
 QSqlQuery Query::run() {
     Backend& backend = m_connection->backend();
-    const PositionalStatement statement = toPositional(backend.translate(text()));
+    const PositionalStatement statement =
+        toPositional(backend.translate(text()), [&](const QString& name) { return backend.marker(paramByName(name)); });
     QSqlQuery query(backend.database());
     query.setForwardOnly(true);
     if (!query.prepare(statement.sql)) throw DatabaseError(errorText(query.lastError()));

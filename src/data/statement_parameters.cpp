@@ -14,7 +14,7 @@ int indexOfName(const QStringList& names, const QString& name) {
 
 }  // namespace
 
-PositionalStatement toPositional(const QString& sql) {
+PositionalStatement toPositional(const QString& sql, const std::function<QString(const QString& name)>& marker) {
     PositionalStatement statement;
     for (const Token& token : tokenize(sql)) {
         if (token.kind != TokenKind::Parameter) {
@@ -28,7 +28,7 @@ PositionalStatement toPositional(const QString& sql) {
             statement.names.append(name);
         }
         statement.positions.push_back(index);
-        statement.sql += u'?';
+        statement.sql += marker ? marker(statement.names[index]) : QStringLiteral("?");
     }
     return statement;
 }

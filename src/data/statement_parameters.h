@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace r214::data {
@@ -15,7 +16,8 @@ struct PositionalStatement {
     std::vector<int> positions;
 };
 
-PositionalStatement toPositional(const QString& sql);
+// marker gives the text that replaces each use of a name; a plain "?" without it.
+PositionalStatement toPositional(const QString& sql, const std::function<QString(const QString& name)>& marker = {});
 
 // The distinct parameter names of a statement, in order of first use, compared case-blind.
 QStringList parameterNames(const QString& sql);

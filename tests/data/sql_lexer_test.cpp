@@ -95,4 +95,9 @@ TEST(StatementParameters, FindsNamesOutsideCommentsAndLiteralsAndSharesRepeatedO
         EXPECT_EQ(statement.sql, QString::fromUtf8(c.positional));
         EXPECT_EQ(statement.positions, c.positions);
     }
+    const PositionalStatement marked = toPositional(QStringLiteral("WHERE D = :Dia AND N = :n OR :DIA IS NULL"), [](const QString& name) {
+        return name == u"Dia" ? QStringLiteral("TO_DATE(?)") : QStringLiteral("?");
+    });
+    EXPECT_EQ(marked.sql, QStringLiteral("WHERE D = TO_DATE(?) AND N = ? OR TO_DATE(?) IS NULL"));
+    EXPECT_EQ(marked.positions, (std::vector<int>{0, 1, 0}));
 }
