@@ -56,6 +56,11 @@ QString qtDatePattern(const QString& format) {
 
 }  // namespace
 
+bool printsInFigures(const QVariant& value, const QString& format) {
+    const int type = value.metaType().id();
+    return !format.isEmpty() || isNumber(value) || type == QMetaType::QDateTime || type == QMetaType::QDate;
+}
+
 QString formatNumber(double value, const QString& format, const QLocale& locale) {
     const qsizetype point = format.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(format.size() - point - 1);

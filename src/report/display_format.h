@@ -12,6 +12,9 @@ namespace r214::report {
 // Without a format, numbers and dates take the locale's plain forms.
 QString formatValue(const QVariant& value, const QString& format, const QLocale& locale = QLocale());
 
+// Whether a value prints in figures: a number or a date, or any value under a display format.
+bool printsInFigures(const QVariant& value, const QString& format);
+
 QString formatNumber(double value, const QString& format, const QLocale& locale = QLocale());
 QString formatDateTime(const QDateTime& value, const QString& format);
 

@@ -79,4 +79,8 @@ int textWidth(const FontSpec& style, const QString& text) {
     return int(std::ceil(shaped.width));
 }
 
+double textAscent(const FontSpec& style) { return facesOf(style).ascent(); }
+
+double textDescent(const FontSpec& style) { return facesOf(style).descent(); }
+
 }  // namespace r214::report

@@ -18,4 +18,9 @@ QFont drawingFont(const FontSpec& style);
 // the same on screen, paper and PDF.
 int textWidth(const FontSpec& style, const QString& text);
 
+// How far the font's glyphs reach above and below the baseline, in micrometres, measured as
+// textWidth measures; a line of text is their sum high.
+double textAscent(const FontSpec& style);
+double textDescent(const FontSpec& style);
+
 }  // namespace r214::report

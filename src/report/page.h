@@ -21,11 +21,16 @@ struct TextItem {
     QString text;
 };
 
+// A rule: the line its middle follows, inside the rule's box in the template.
 struct LineItem {
     QLine line;
     float weightPoints;
     QRgb colour;
 };
+
+// Shape outlines are this wide; a shape's outline lies inside the shape's box, so its item's
+// box is the line the outline's middle follows, and fill and outline together cover the shape.
+constexpr float rectOutlinePoints = 0.75f;
 
 struct RectItem {
     QRect box;

@@ -4,9 +4,13 @@
 #include "report/display_format.h"
 #include "report/fonts.h"
 
+#include <cmath>
+
 namespace r214::report {
 
 namespace {
+
+constexpr double micrometresPerPoint = 25400.0 / 72.0;
 
 int lowestElementBottom(const Band& band) {
     int lowest = 0;
@@ -25,6 +29,25 @@ QStringList summedFields(const std::vector<const Band*>& bands) {
             if (const auto* total = std::get_if<SumTotal>(&element); total && !fields.contains(total->field))
                 fields << total->field;
     return fields;
+}
+
+// The box of a text that takes its own width, anchored on its alignment side.
+QRect sizedToText(const QRect& box, Qt::Alignment alignment, int width) {
+    if (alignment & Qt::AlignRight) return QRect(box.right() + 1 - width, box.top(), width, box.height());
+    if (alignment & Qt::AlignHCenter) return QRect(box.center().x() - width / 2, box.top(), width, box.height());
+    return QRect(box.left(), box.top(), width, box.height());
+}
+
+constexpr int smallestNumberPercent = 60;
+
+// How far a text drawn in a smaller font moves down so that its baseline stays where the
+// template's font puts it, in line with the texts beside it.
+int baselineShift(const FontSpec& font, const FontSpec& smaller, Qt::Alignment alignment) {
+    const double ascent = textAscent(font) - textAscent(smaller);
+    const double descent = textDescent(font) - textDescent(smaller);
+    if (alignment & Qt::AlignBottom) return int(std::lround(-descent));
+    if (alignment & Qt::AlignVCenter) return int(std::lround((ascent - descent) / 2));
+    return int(std::lround(ascent));
 }
 
 QRect fitKeepingAspect(const QSize& picture, const QRect& box) {
@@ -106,19 +129,29 @@ int PageGenerator::layoutBand(Band& band, const Placement& at) {
 }
 
 void PageGenerator::addText(const Placement& at, const Box& box, const FontSpec& font, Qt::Alignment alignment,
-                            const QString& text, bool autoSize) {
-    QRect area = absolute(box, at.x, at.y);
-    if (autoSize) {
-        const int width = textWidth(font, text);
-        if (alignment & Qt::AlignRight)
-            area.setLeft(area.right() + 1 - width);
-        else if (alignment & Qt::AlignHCenter)
-            area = QRect(area.center().x() - width / 2, area.top(), width, area.height());
-        else
-            area.setWidth(width);
-    }
+                            const QString& text, Fit fit) {
     if (text.isEmpty()) return;
-    at.page.texts.push_back({area, fontIndex(font), int(alignment), text});
+    QRect area = absolute(box, at.x, at.y);
+    FontSpec drawn = font;
+    if (fit == Fit::AutoSize) {
+        area = sizedToText(area, alignment, textWidth(font, text));
+    } else if (fit == Fit::Figures) {
+        // A number cut at its box's edge reads as another, smaller number: one too wide is drawn
+        // smaller, in steps of 5 % down to 60 % of its size, and past that runs over its box.
+        // Dates and times are held to the same rule.
+        int width = textWidth(font, text);
+        if (width > area.width()) {
+            int percent = std::clamp(int(20.0 * area.width() / width) * 5, smallestNumberPercent, 95);
+            for (;; percent -= 5) {
+                drawn.pointSize = font.pointSize * percent / 100.0;
+                width = textWidth(drawn, text);
+                if (width <= area.width() || percent == smallestNumberPercent) break;
+            }
+            area.translate(0, baselineShift(font, drawn, alignment));
+            if (width > area.width()) area = sizedToText(area, alignment, width);
+        }
+    }
+    at.page.texts.push_back({area, fontIndex(drawn), int(alignment), text});
 }
 
 void PageGenerator::layoutElement(Element& element, const Placement& at) {
@@ -127,27 +160,38 @@ void PageGenerator::layoutElement(Element& element, const Placement& at) {
             using T = std::decay_t<decltype(e)>;
             if (!e.visible) return;
             if constexpr (std::is_same_v<T, Label>) {
-                addText(at, e.box, e.font, e.alignment, e.caption, e.autoSize);
+                addText(at, e.box, e.font, e.alignment, e.caption, e.autoSize ? Fit::AutoSize : Fit::Clip);
             } else if constexpr (std::is_same_v<T, DataField>) {
-                addText(at, e.box, e.font, e.alignment, formatValue(at.values(e.field), e.displayFormat), e.autoSize);
+                const QVariant value = at.values(e.field);
+                const Fit fit = e.autoSize ? Fit::AutoSize : printsInFigures(value, e.displayFormat) ? Fit::Figures : Fit::Clip;
+                addText(at, e.box, e.font, e.alignment, formatValue(value, e.displayFormat), fit);
             } else if constexpr (std::is_same_v<T, SystemValue>) {
                 const QString text = e.kind == SystemValueKind::PageNumber ? QString::number(m_pageNumber)
                                                                            : formatDateTime(m_printTime, e.displayFormat);
-                addText(at, e.box, e.font, e.alignment, text, false);
+                addText(at, e.box, e.font, e.alignment, text, Fit::Figures);
             } else if constexpr (std::is_same_v<T, SumTotal>) {
-                addText(at, e.box, e.font, e.alignment, formatNumber(at.sums.value(e.field), e.displayFormat), false);
+                addText(at, e.box, e.font, e.alignment, formatNumber(at.sums.value(e.field), e.displayFormat), Fit::Figures);
             } else if constexpr (std::is_same_v<T, Line>) {
+                // A rule lies inside its box, half its weight in from the edge it follows, so the
+                // rules of neighbouring bands and the outlines of shapes meet where their boxes do.
                 const QRect box = absolute(e.box, at.x, at.y);
+                const int inset = int(std::lround(e.weightPoints * micrometresPerPoint / 2));
+                const int left = box.left(), top = box.top(), right = box.left() + box.width(), bottom = box.top() + box.height();
                 QLine line;
                 switch (e.edge) {
-                case LineEdge::Top: line = QLine(box.left(), box.top(), box.left() + box.width(), box.top()); break;
-                case LineEdge::Bottom: line = QLine(box.left(), box.top() + box.height(), box.left() + box.width(), box.top() + box.height()); break;
-                case LineEdge::Left: line = QLine(box.left(), box.top(), box.left(), box.top() + box.height()); break;
-                case LineEdge::Right: line = QLine(box.left() + box.width(), box.top(), box.left() + box.width(), box.top() + box.height()); break;
+                case LineEdge::Top: line = QLine(left, top + inset, right, top + inset); break;
+                case LineEdge::Bottom: line = QLine(left, bottom - inset, right, bottom - inset); break;
+                case LineEdge::Left: line = QLine(left + inset, top, left + inset, bottom); break;
+                case LineEdge::Right: line = QLine(right - inset, top, right - inset, bottom); break;
                 }
                 at.page.lines.push_back({line, float(e.weightPoints), e.colour.rgba()});
             } else if constexpr (std::is_same_v<T, Shape>) {
-                at.page.rects.push_back({absolute(e.box, at.x, at.y), e.fill, e.outline});
+                QRect box = absolute(e.box, at.x, at.y);
+                if (e.outline) {
+                    const int inset = int(std::lround(rectOutlinePoints * micrometresPerPoint / 2));
+                    box.adjust(inset, inset, -inset, -inset);
+                }
+                at.page.rects.push_back({box, e.fill, e.outline});
             } else if constexpr (std::is_same_v<T, Image>) {
                 if (!e.picture.isNull())
                     at.page.images.push_back({fitKeepingAspect(e.picture.size(), absolute(e.box, at.x, at.y)), e.picture});

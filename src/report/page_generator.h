@@ -36,8 +36,11 @@ private:
     int layoutBand(Band& band, const Placement& at);
     void layoutElement(Element& element, const Placement& at);
     void layoutSubReport(const SubReport& sub, const Placement& at);
+    // How a text meets its box: clipped to it, sizing the box to the text, or, for a number or
+    // a date, drawn smaller or over the box's edge rather than losing a figure.
+    enum class Fit { Clip, AutoSize, Figures };
     void addText(const Placement& at, const Box& box, const FontSpec& font, Qt::Alignment alignment,
-                 const QString& text, bool autoSize);
+                 const QString& text, Fit fit);
     int fontIndex(const FontSpec& font);
 
     Report& m_report;

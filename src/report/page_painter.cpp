@@ -18,7 +18,7 @@ void paintPage(const Page& page, QPainter& painter, const QRectF& target) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(QRect(QPoint(0, 0), page.paper), Qt::white);
 
-    const QPen outlinePen(QBrush(Qt::black), 0.75 * micrometresPerPoint);
+    const QPen outlinePen(QBrush(Qt::black), rectOutlinePoints * micrometresPerPoint);
     for (const RectItem& rect : page.rects) {
         painter.setPen(rect.outline ? QPen(QBrush(*rect.outline), outlinePen.widthF()) : QPen(Qt::NoPen));
         painter.setBrush(rect.fill ? QBrush(*rect.fill) : QBrush(Qt::NoBrush));

@@ -54,7 +54,7 @@ void buildHeader(Band& header) {
     header.add(field("ppDBText5", "FILTROLOTE", box(35.190, 27.781, 34.660, 3.440), arial(8), left));
     header.add(label("ppLabel25", QStringLiteral("Habilitação:"), box(18.309, 31.750, 16.087, 3.387), arial(8, true), right));
     header.add(label("ppLblProcedencia", QStringLiteral("LblProcedencia"), box(35.190, 31.750, 140.229, 3.175), arial(8),
-                     left, false));
+                     left));
     DataField& sif = header.add(field("ppDBText21", "SIF", box(189.971, 30.956, 80.698, 3.704), arial(8, false, true), right));
     sif.autoSize = true;
     header.add(Shape{.name = QStringLiteral("ppShape7"), .box = box(273.577, 29.105, 10.056, 6.615), .fill = silver});
