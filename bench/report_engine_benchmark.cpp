@@ -1,8 +1,8 @@
 // A synthetic listing shaped like the carcass report (nine text cells and ten rules a row, about
 // 43 rows a page, header and footer) at 10,000 and 100,000 rows. For each size, in one run:
-// the time to the first page's draw list, the time to write the whole PDF through the engine,
-// the time to draw the very same content straight with QPainter on QPdfWriter, and the peak
-// memory so far.
+// the time to the first page's draw list, the time to write the whole PDF through the engine's
+// PDF device, the peak memory at that point, and the time Qt's PDF writer takes for the very
+// same draw lists, with the ratio of the two.
 //
 //   build/report_engine_benchmark [OUTPUT_FOLDER]
 
@@ -11,8 +11,9 @@
 #include "report/display_format.h"
 #include "report/fonts.h"
 #include "report/page_generator.h"
+#include "listing_geometry.h"
 #include "measure.h"
-#include "straight_listing.h"
+#include "qt_pdf_replay.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,16 +108,15 @@ int main(int argc, char** argv) {
         const long peak = peakMemoryKilobytes();
 
         start = Clock::now();
-        const int straightPages = drawStraightListing(QDir(folder).filePath(QStringLiteral("straight-%1.pdf").arg(rows)), rows,
-                                                      [](int row, int column) { return cell(row, column); });
-        const double straight = millisecondsSince(start);
+        const int qtPages = writeWithQtPdfWriter(report, QDir(folder).filePath(QStringLiteral("qt-%1.pdf").arg(rows)));
+        const double qt = millisecondsSince(start);
 
-        std::printf("%d rows, %d pages (straight drawing: %d pages)\n", rows, pages, straightPages);
+        std::printf("%d rows, %d pages (Qt's writer: %d pages)\n", rows, pages, qtPages);
         std::printf("  first page draw list : %8.2f ms (goal < 20 ms)\n", firstPage);
-        std::printf("  PDF through engine   : %8.0f ms\n", engine);
-        std::printf("  PDF drawn straight   : %8.0f ms\n", straight);
-        std::printf("  engine / straight    : %8.2f (goal <= 1.25)\n", engine / straight);
-        std::printf("  peak memory so far   : %8.1f MB (goal < 150 MB at 100,000 rows)\n", peak / 1024.0);
+        std::printf("  PDF device           : %8.0f ms\n", engine);
+        std::printf("  peak memory so far   : %8.1f MB (goal < 60 MB)\n", peak / 1024.0);
+        std::printf("  Qt's PDF writer      : %8.0f ms, same draw lists\n", qt);
+        std::printf("  Qt's writer / device : %8.1f (goal >= 10)\n", qt / engine);
     }
     return 0;
 }

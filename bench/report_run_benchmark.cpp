@@ -1,8 +1,11 @@
-// The R214 run end to end on a demo day grown to 10,000 carcasses on one line: the eight queries,
-// page generation and the PDF written, with the pages and the peak memory; in the same run the
-// listing's pages drawn straight with QPainter for the ratio.
+// The R214 run end to end on a demo day grown to 10,000 carcasses on one line. In this process:
+// the nine queries, then page generation and the PDF written, with the peak memory. Then, when
+// given the folder of the ReportLab peer (its README tells how to run it), the whole `r214 pdf`
+// process against the peer drawing the same 10,000-row listing, alternated in one run, with the
+// ratio of the medians.
 //
-//   build/report_run_benchmark [FOLDER]      (default: build/bench-day-db, made when absent)
+//   build/report_run_benchmark [--peer PEER_FOLDER] [DATABASE_FOLDER]
+//       (database default: build/bench-day-db, made when absent)
 
 #include "data/query.h"
 #include "embedded/demo_database.h"
@@ -11,24 +14,55 @@
 #include "session/global_library.h"
 #include "session/role_password_setting.h"
 #include "measure.h"
-#include "straight_listing.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 
 using namespace r214;
+
+namespace {
+
+constexpr int rounds = 5;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs a program to its end and returns its wall time in milliseconds; a failure ends the
+// benchmark, since a failed run measures nothing.
+double timedRun(const QString& program, const QStringList& arguments, const QString& outputFile = {}) {
+    QProcess process;
+    if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile);
+    const auto start = Clock::now();
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return millisecondsSince(start);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-day-db"));
+    QStringList arguments = application.arguments().mid(1);
+    QString peerFolder;
+    if (const qsizetype peer = arguments.indexOf(QStringLiteral("--peer")); peer >= 0 && peer + 1 < arguments.size()) {
+        peerFolder = arguments[peer + 1];
+        arguments.remove(peer, 2);
+    }
+    const QString folder = !arguments.isEmpty()
+                               ? arguments.first()
+                               : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-day-db"));
     embedded::DemoOptions options;
     options.days = 1;
     options.carcassesPerDay = 23000;  // line 1 takes about two fifths of the day: 10,000 carcasses
@@ -52,21 +86,35 @@ int main(int argc, char** argv) {
     const double total = millisecondsSince(start);
     const long peak = peakMemoryKilobytes();
 
-    const data::Query& rows = report.dataSets.Q_Relatorio;
-    const char* const columns[] = {"SEQUENCIA_ABATE", "ESPECIE", "RACA", "QUALIDADE", "TIPIFICACAO",
-                                   "IDADE", "HORARIO_REGISTRO", "HABILITACAO", "PESO_CARCACA"};
-    std::vector<int> indexes;
-    for (const char* column : columns) indexes.push_back(rows.fieldByName(QLatin1String(column)).index());
-    const auto straightStart = Clock::now();
-    const int straightPages = drawStraightListing(output.filePath(QStringLiteral("straight.pdf")), rows.recordCount(),
-                                                  [&](int row, int column) { return rows.value(row, indexes[size_t(column)]); });
-    const double straight = millisecondsSince(straightStart);
+    std::printf("R214, %s, line 1: %d carcasses, %d pages\n", qPrintable(date.toString(Qt::ISODate)),
+                report.dataSets.Q_Relatorio.recordCount(), pages);
+    std::printf("  queries (nine, with the IN-list)  : %7.0f ms (goal < 150 ms)\n", queries);
+    std::printf("  queries + generation + PDF written: %7.0f ms\n", total);
+    std::printf("  peak memory                       : %7.1f MB\n", peak / 1024.0);
+    if (peerFolder.isEmpty()) {
+        std::printf("  (give --peer FOLDER to time the whole r214 pdf process against the ReportLab peer)\n");
+        return 0;
+    }
 
-    std::printf("R214, %s, line 1: %d carcasses, %d pages (%d listing pages drawn straight)\n",
-                qPrintable(date.toString(Qt::ISODate)), rows.recordCount(), pages, straightPages);
-    std::printf("  queries (nine, with the IN-list)  : %7.0f ms\n", queries);
-    std::printf("  queries + generation + PDF written: %7.0f ms (goal < 1,500 ms)\n", total);
-    std::printf("  listing drawn straight            : %7.0f ms; engine run / straight: %.2f\n", straight, total / straight);
-    std::printf("  peak memory                       : %7.1f MB (goal < 150 MB)\n", peak / 1024.0);
+    // The peer's rows: the same count, deterministic.
+    const QString rows = output.filePath(QStringLiteral("rows.csv"));
+    timedRun(QDir(peerFolder).filePath(QStringLiteral("make_rows.py")), {QStringLiteral("10000"), QStringLiteral("42")}, rows);
+    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("r214"));
+    const QStringList r214Arguments{QStringLiteral("pdf"), QStringLiteral("--server"), folder,
+                                    QStringLiteral("--user"), QLatin1String(embedded::demoUser),
+                                    QStringLiteral("--password"), QLatin1String(embedded::demoPassword),
+                                    QStringLiteral("--line"), QStringLiteral("1"),
+                                    QStringLiteral("--date"), date.toString(Qt::ISODate),
+                                    QStringLiteral("-o"), output.filePath(QStringLiteral("process.pdf"))};
+    const QString peer = QDir(peerFolder).filePath(QStringLiteral("peer_reportlab.py"));
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < rounds; ++round) {
+        ours.push_back(timedRun(tool, r214Arguments));
+        theirs.push_back(timedRun(peer, {rows, output.filePath(QStringLiteral("peer.pdf"))}));
+    }
+    std::printf("Whole processes, median of %d, alternated:\n", rounds);
+    std::printf("  r214 pdf, 10,000 carcasses        : %7.0f ms\n", median(ours));
+    std::printf("  ReportLab peer, 10,000 rows       : %7.0f ms\n", median(theirs));
+    std::printf("  r214 / peer                       : %7.2f (goal <= 0.33; stretch 0.20)\n", median(ours) / median(theirs));
     return 0;
 }
