@@ -3,6 +3,7 @@
 #include "report/page_generator.h"
 #include "report/page_painter.h"
 #include "report/pdf_writer.h"
+#include "report/saved_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace r214::report {
@@ -41,24 +41,24 @@ int paintAll(Report& report, QPainter& painter, const QRectF& target, NewPage ne
     return painted;
 }
 
-}  // namespace
-
-int writePdf(Report& report, QIODevice& output) {
+// The pages from..to (to 0: the last) as a PDF on an open device.
+int writePdfPages(Report& report, QIODevice& output, int from, int to) {
     PdfWriter writer(output, report.page.documentName);
     PageGenerator generator(report);
     Page page;
-    while (generator.next(page)) writer.addPage(page);
+    while (generator.next(page))
+        if (page.number >= from && (to == 0 || page.number <= to)) writer.addPage(page);
     writer.finish();
     return writer.pageCount();
 }
 
+}  // namespace
+
+int writePdf(Report& report, QIODevice& output) { return writePdfPages(report, output, 1, 0); }
+
 int writePdf(Report& report, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()).toStdString());
-    const int pages = writePdf(report, file);
-    if (!file.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()).toStdString());
+    int pages = 0;
+    saveFile(path, [&](QIODevice& device) { pages = writePdf(report, device); });
     return pages;
 }
 
@@ -76,13 +76,25 @@ int writePngPages(Report& report, const QString& folder, int dotsPerInch) {
         paintPage(page, painter, QRectF(QPointF(0, 0), size));
         painter.end();
         const QString path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(page.number, 3, 10, QLatin1Char('0')));
-        if (!image.save(path)) throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(path).toStdString());
+        saveFile(path, [&](QIODevice& device) {
+            if (!image.save(&device, "PNG")) throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(path).toStdString());
+        });
         ++pages;
     }
     return pages;
 }
 
 int printReport(Report& report, QPrinter& printer) {
+    // Qt's printer writes a file in place and ignores a failed write, so printing to a file
+    // goes through the same file writing as the PDF output.
+    if (!printer.outputFileName().isEmpty()) {
+        const bool ranged = printer.printRange() == QPrinter::PageRange;
+        int pages = 0;
+        saveFile(printer.outputFileName(), [&](QIODevice& device) {
+            pages = writePdfPages(report, device, ranged ? printer.fromPage() : 1, ranged ? printer.toPage() : 0);
+        });
+        return pages;
+    }
     printer.setDocName(report.page.documentName);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(report.page));

@@ -16,12 +16,12 @@ namespace r214::report {
 // fails, leaving the device's content incomplete.
 int writePdf(Report& report, QIODevice& output);
 
-// Writes the report's PDF to a file that appears only when complete: a failed write leaves any
-// earlier file of that name as it was and throws. Returns the number of pages.
+// Writes the report's PDF to a file that appears only when complete (see saveFile): a failed
+// write leaves any earlier file of that name as it was and throws. Returns the number of pages.
 int writePdf(Report& report, const QString& path);
 
 // Writes page images page-001.png, page-002.png, ... into an existing folder at the given
-// resolution. Returns the number of pages.
+// resolution, each page file complete or absent. Returns the number of pages.
 int writePngPages(Report& report, const QString& folder, int dotsPerInch);
 
 // Prints the report on a configured printer, within the printer's page range and copies.

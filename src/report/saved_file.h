@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+namespace r214::report {
+
+// Writes the file at `path` with `write`, which gets the device open for writing, so that the
+// file appears only when complete: the bytes go to a temporary file in the same folder, which
+// replaces the old file only when `write` returned and every byte reached the disk. When `write`
+// throws or a write fails, the old file stays as it was and the temporary is removed; a failed
+// write throws an error naming the file.
+//
+// A target that exists but is not a regular file (a device such as /dev/null, a named pipe,
+// a terminal) cannot be replaced by renaming; it is written directly, with every write and the
+// close checked.
+void saveFile(const QString& path, const std::function<void(QIODevice&)>& write);
+
+}  // namespace r214::report

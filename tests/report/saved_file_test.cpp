@@ -1,0 +1,183 @@
+#include "report/devices.h"
+#include "report/saved_file.h"
+#include "rows_pipeline.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace r214::report;
+using r214::testing::RowsPipeline;
+
+namespace {
+
+constexpr int mm = 1000;
+
+// A listing of numbered rows, ten to a page, that makes a PDF of some tens of kilobytes.
+struct Listing {
+    RowsPipeline pipeline;
+    Report report;
+
+    explicit Listing(int rows) : pipeline(numbered(rows)) {
+        report.pipeline = &pipeline;
+        report.header.height = 20 * mm;
+        report.header.add(Label{.name = "title", .caption = "Listagem", .box = {0, 0, 80 * mm, 6 * mm}});
+        report.detail.height = 17 * mm;
+        report.detail.add(DataField{.name = "n", .field = "N", .box = {0, 0, 20 * mm, 5 * mm}});
+        report.detail.add(DataField{.name = "nome", .field = "NOME", .box = {30 * mm, 0, 80 * mm, 5 * mm}});
+    }
+
+    static std::vector<QVariantMap> numbered(int count) {
+        std::vector<QVariantMap> rows;
+        for (int i = 1; i <= count; ++i) rows.push_back({{"N", i}, {"NOME", QStringLiteral("linha número %1").arg(i)}});
+        return rows;
+    }
+};
+
+// While it lives, the process may write no file beyond `bytes` (a full disk, as far as the
+// writer can tell: writes past it fail with EFBIG instead of a signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList entries(const QTemporaryDir& folder) {
+    return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+bool isCharacterDevice(const char* path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+int pdfPageCount(const QString& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0) return -1;
+    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+}  // namespace
+
+TEST(SaveFile, AFailedWriteLeavesThePreviousFileAndNoTemporary) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("report.pdf"));
+    writeFile(path, "previous good file");
+
+    // The writer fails itself...
+    EXPECT_THROW(saveFile(path, [](QIODevice& device) {
+                     device.write("half of it");
+                     throw std::runtime_error("interrupted");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(contents(path), QByteArray("previous good file"));
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("report.pdf")});
+
+    // ...or the disk refuses the bytes.
+    {
+        FileSizeLimit limit(64 * 1024);
+        try {
+            saveFile(path, [](QIODevice& device) { device.write(QByteArray(256 * 1024, 'x')); });
+            ADD_FAILURE() << "a write beyond the disk's room was reported as done";
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(path)))
+                << error.what();
+        }
+    }
+    EXPECT_EQ(contents(path), QByteArray("previous good file"));
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("report.pdf")});
+
+    saveFile(path, [](QIODevice& device) { device.write("new file"); });
+    EXPECT_EQ(contents(path), QByteArray("new file"));
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("report.pdf")});
+}
+
+TEST(SaveFile, WritesADeviceDirectlyAndChecksEveryByte) {
+    EXPECT_THROW(saveFile(QStringLiteral("/dev/full"), [](QIODevice& device) { device.write("anything"); }),
+                 std::runtime_error);
+    // The device node is written, never replaced by a renamed temporary.
+    EXPECT_TRUE(isCharacterDevice("/dev/full"));
+    saveFile(QStringLiteral("/dev/null"), [](QIODevice& device) { device.write(QByteArray(100000, 'x')); });
+    EXPECT_TRUE(isCharacterDevice("/dev/null"));
+}
+
+TEST(SaveFile, RefusesAFolderWithoutTouchingIt) {
+    QTemporaryDir folder;
+    EXPECT_THROW(saveFile(folder.path(), [](QIODevice& device) { device.write("x"); }), std::runtime_error);
+    EXPECT_TRUE(QFileInfo(folder.path()).isDir());
+    EXPECT_TRUE(entries(folder).isEmpty());
+}
+
+TEST(Devices, APdfThatCannotBeWrittenIsAnErrorAndTheOldFileStays) {
+    Listing listing(40);
+    EXPECT_THROW(writePdf(listing.report, QStringLiteral("/dev/full")), std::runtime_error);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("r214.pdf"));
+    writeFile(path, "previous good file");
+    {
+        FileSizeLimit limit(4 * 1024);
+        EXPECT_THROW(writePdf(listing.report, path), std::runtime_error);
+    }
+    EXPECT_EQ(contents(path), QByteArray("previous good file"));
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("r214.pdf")});
+}
+
+TEST(Devices, PageImagesThatCannotBeWrittenLeaveNoTruncatedPage) {
+    Listing listing(40);
+    QTemporaryDir folder;
+    {
+        FileSizeLimit limit(4 * 1024);
+        EXPECT_THROW(writePngPages(listing.report, folder.path(), 80), std::runtime_error);
+    }
+    EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(u' ').toStdString();
+}
+
+TEST(Devices, PrintingToAFileWritesTheRangeOrFailsAsAnError) {
+    Listing listing(40);
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("printed.pdf")));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    EXPECT_EQ(printReport(listing.report, printer), 2);
+    EXPECT_EQ(pdfPageCount(folder.filePath(QStringLiteral("printed.pdf"))), 2);
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("printed.pdf")});
+
+    printer.setOutputFileName(QStringLiteral("/dev/full"));
+    EXPECT_THROW(printReport(listing.report, printer), std::runtime_error);
+}
