@@ -1,26 +1,34 @@
 #include "arguments.h"
 
+#include "command_table.h"
+
+#include <QRegularExpression>
+
 namespace r214::cli {
 
-Arguments::Arguments(const QStringList& words, const QStringList& optionsWithValue, const QStringList& flags) {
+Arguments::Arguments(const Command& command, const QStringList& words) : m_command(command) {
     for (int i = 0; i < words.size(); ++i) {
         const QString& word = words[i];
-        if (flags.contains(word)) {
+        const bool taken = command.options.contains(word) || generalOptions().contains(word);
+        const Option* option = taken ? findOption(word) : nullptr;
+        if (!option) {
+            if (word.startsWith(u'-') && word.size() > 1)
+                throw UsageError(QStringLiteral("opção desconhecida para %1: %2").arg(command.name, word));
+            m_positional << word;
+        } else if (option->value.isEmpty()) {
             m_flags << word;
-        } else if (optionsWithValue.contains(word)) {
-            if (i + 1 >= words.size()) throw UsageError(QStringLiteral("Option %1 needs a value").arg(word));
+        } else {
+            if (i + 1 >= words.size()) throw UsageError(QStringLiteral("a opção %1 precisa de um valor").arg(word));
+            if (!option->repeatable && m_names.contains(word))
+                throw UsageError(QStringLiteral("a opção %1 foi dada mais de uma vez").arg(word));
             m_names << word;
             m_values << words[++i];
-        } else if (word.startsWith(u'-')) {
-            throw UsageError(QStringLiteral("Unknown option %1").arg(word));
-        } else {
-            m_positional << word;
         }
     }
 }
 
 std::optional<QString> Arguments::value(const QString& option) const {
-    const int index = int(m_names.lastIndexOf(option));
+    const int index = int(m_names.indexOf(option));
     if (index < 0) return std::nullopt;
     return m_values[index];
 }
@@ -32,13 +40,23 @@ QStringList Arguments::values(const QString& option) const {
     return found;
 }
 
-int Arguments::intValue(const QString& option, int fallback) const {
+QString Arguments::required(const QString& option) const {
     const auto text = value(option);
-    if (!text) return fallback;
-    bool ok = false;
-    const int number = text->toInt(&ok);
-    if (!ok) throw UsageError(QStringLiteral("Option %1 takes a whole number, not %2").arg(option, *text));
-    return number;
+    if (!text) throw UsageError(QStringLiteral("%1 precisa da opção %2").arg(m_command.name, option));
+    return *text;
+}
+
+std::optional<qint64> Arguments::wholeNumber(const QString& option, int digits) const {
+    const auto text = value(option);
+    if (!text) return std::nullopt;
+    // Digits only: toDouble would take nan, inf, -5 and 1e308, none of which names a line or lot.
+    static const QRegularExpression wholeDigits(QStringLiteral("^[0-9]+$"));
+    if (!wholeDigits.match(*text).hasMatch() || text->size() > digits)
+        throw UsageError(QStringLiteral("a opção %1 recebe um número inteiro não negativo de até %2 dígitos, não \"%3\"")
+                             .arg(option)
+                             .arg(digits)
+                             .arg(*text));
+    return text->toLongLong();
 }
 
 }  // namespace r214::cli

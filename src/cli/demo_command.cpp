@@ -1,6 +1,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "loaded_library.h"
+#include "standard_output.h"
 
 #include "data/query.h"
 #include "embedded/demo_database.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QTextStream>
 
 namespace r214::cli {
 
@@ -38,22 +38,21 @@ QDate latestSlaughterDay(data::Connection& connection) {
 
 }  // namespace
 
-int runDemo(const QStringList& words) {
-    const Arguments arguments(words, {});
-    if (!arguments.positional().isEmpty()) throw UsageError(QStringLiteral("demo takes no arguments"));
+int runDemo(const Arguments& arguments) {
+    if (!arguments.positional().isEmpty()) throw UsageError(QStringLiteral("demo não recebe operandos"));
     // The plant works with Brazilian settings.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QTextStream out(stdout);
+    StandardOutput out;
     const QString folder = besideTheTool(QStringLiteral("demo-db"));
     if (!QFileInfo::exists(folder)) {
-        out << "Creating the demo database in " << QDir::toNativeSeparators(folder) << " ...\n";
-        out.flush();
+        out << "Criando o banco de demonstração em " << QDir::toNativeSeparators(folder) << " ...\n";
+        out.stream().flush();
         embedded::createDemoDatabase(folder, embedded::DemoOptions{}, session::ensureRolePassword());
     }
     if (QGuiApplication::platformName() != u"offscreen") {
-        out << "Opening the R214 window on the demo database " << QDir::toNativeSeparators(folder) << " (user "
-            << embedded::demoUser << ", password " << embedded::demoPassword << ")\n";
-        out.flush();
+        out << "Abrindo a janela R214 no banco de demonstração " << QDir::toNativeSeparators(folder) << " (usuário "
+            << embedded::demoUser << ", senha " << embedded::demoPassword << ")\n";
+        out.stream().flush();
         LoadedLibrary library;
         const QString connectionData = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=1")
                                            .arg(QFileInfo(folder).absoluteFilePath(), QLatin1String(embedded::demoUser),
@@ -61,40 +60,43 @@ int runDemo(const QStringList& words) {
         library.check(library.dbSyncXE(0, 0, connectionData.toLocal8Bit().constData()));
         library.check(library.openWindow(0, 1));
         library.check(library.libExit());
+        out.finish();
         return 0;
     }
     auto module = openDemoSession(folder);
 
-    ReportRequest request;
-    request.parameters.dataAbate = latestSlaughterDay(module->DBXConnection);
+    reports::RunRequest request;
+    request.dataAbate = latestSlaughterDay(module->DBXConnection);
     reports::ReportDataSets dataSets(module->DBXConnection);
     dataSets.Q_LinhaProducao.open();
-    if (dataSets.Q_LinhaProducao.isEmpty()) throw std::runtime_error("The demo user may see no production line");
-    request.parameters.idLinhaProducao = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+    if (dataSets.Q_LinhaProducao.isEmpty()) throw std::runtime_error("O usuário da demonstração não vê nenhuma linha de produção.");
+    request.idLinhaProducao = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
     const QString line = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString();
 
     // Without a display the demo is the report itself, as a PDF.
     const QString pdf = besideTheTool(QStringLiteral("r214-demo.pdf"));
     const int pages = writeReport(*module, request, pdf, QString());
-    out << "No display, so the demo writes the report instead of opening the window.\n"
-        << "Demo database " << QDir::toNativeSeparators(folder) << " (user " << embedded::demoUser << ", password "
+    out << "Sem tela: a demonstração grava o relatório em vez de abrir a janela.\n"
+        << "Banco de demonstração " << QDir::toNativeSeparators(folder) << " (usuário " << embedded::demoUser << ", senha "
         << embedded::demoPassword << ")\n"
-        << "R214 of " << request.parameters.dataAbate.toString(QStringLiteral("dd/MM/yyyy")) << ", " << line << ", all lots"
-        << " and destinations: " << pages << " pages written to " << QDir::toNativeSeparators(pdf) << '\n';
+        << "R214 de " << request.dataAbate.toString(QStringLiteral("dd/MM/yyyy")) << ", " << line << ", todos os lotes"
+        << " e destinos: " << pages << " páginas gravadas em " << QDir::toNativeSeparators(pdf) << '\n';
+    out.finish();
     return 0;
 }
 
-int runDemoDb(const QStringList& words) {
-    const Arguments arguments(words, {QStringLiteral("--days"), QStringLiteral("--carcasses-per-day"),
-                                      QStringLiteral("--seed")});
-    if (arguments.positional().size() != 1) throw UsageError(QStringLiteral("demo-db takes one FOLDER"));
+int runDemoDb(const Arguments& arguments) {
+    if (arguments.positional().size() != 1) throw UsageError(QStringLiteral("demo-db recebe uma PASTA"));
     embedded::DemoOptions options;
-    options.days = arguments.intValue(QStringLiteral("--days"), options.days);
-    options.carcassesPerDay = arguments.intValue(QStringLiteral("--carcasses-per-day"), options.carcassesPerDay);
-    options.seed = quint64(arguments.intValue(QStringLiteral("--seed"), int(options.seed)));
+    options.days = int(arguments.wholeNumber(QStringLiteral("--days"), 5).value_or(options.days));
+    options.carcassesPerDay =
+        int(arguments.wholeNumber(QStringLiteral("--carcasses-per-day"), 6).value_or(options.carcassesPerDay));
+    options.seed = quint64(arguments.wholeNumber(QStringLiteral("--seed"), 18).value_or(qint64(options.seed)));
     const QString folder = arguments.positional().first();
     embedded::createDemoDatabase(folder, options, session::ensureRolePassword());
-    QTextStream(stdout) << "Demo database written to " << QDir::toNativeSeparators(folder) << '\n';
+    StandardOutput out;
+    out << "Banco de demonstração gravado em " << QDir::toNativeSeparators(folder) << '\n';
+    out.finish();
     return 0;
 }
 

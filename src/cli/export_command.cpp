@@ -1,46 +1,42 @@
 #include "arguments.h"
 #include "commands.h"
+#include "report_request.h"
 #include "session_options.h"
+#include "standard_output.h"
 
 #include "reports/csv_export.h"
-#include "reports/rastreabilidade_report.h"
 #include "reports/run_export.h"
 #include "reports/xlsx_export.h"
 
 #include <QDir>
-#include <QTextStream>
 
 namespace r214::cli {
 
-int runExport(const QStringList& words) {
-    const Arguments arguments(words, sessionOptions() + reportRequestOptions() + QStringList{"--format", "-o"},
-                              {QStringLiteral("--summaries")});
+int runExport(const Arguments& arguments) {
     if (!arguments.positional().isEmpty())
-        throw UsageError(QStringLiteral("Unexpected word %1").arg(arguments.positional().first()));
-    const QString format = required(arguments, QStringLiteral("--format"));
-    if (format != u"xlsx" && format != u"csv") throw UsageError(QStringLiteral("--format takes xlsx or csv, not %1").arg(format));
-    const QString path = required(arguments, QStringLiteral("-o"));
+        throw UsageError(QStringLiteral("export não recebe operandos: %1").arg(arguments.positional().first()));
+    const QString format = arguments.required(QStringLiteral("--format"));
+    if (format != u"xlsx" && format != u"csv")
+        throw UsageError(QStringLiteral("a opção --format recebe xlsx ou csv, não \"%1\"").arg(format));
+    const QString path = arguments.required(QStringLiteral("-o"));
     const bool summaries = arguments.flag(QStringLiteral("--summaries"));
     if (summaries && format == u"xlsx")
-        throw UsageError(QStringLiteral("--summaries goes with --format csv; an XLSX file always holds the summaries"));
-    const ReportRequest request = readReportRequest(arguments);
+        throw UsageError(QStringLiteral("--summaries vale para --format csv; um arquivo XLSX sempre traz os resumos"));
+    const reports::RunRequest request = readReportRequest(arguments);
     auto module = openSession(arguments);
 
-    reports::RastreabilidadeReport report(module->DBXConnection);
-    report.selectLine(request.parameters.idLinhaProducao);
-    const reports::RunRequest run{request.parameters.idLinhaProducao, request.parameters.dataAbate,
-                                  request.parameters.sequencia, request.destinations};
-    report.prepareRun(run);
-    const reports::RunExport tables = reports::runExport(report, run, QDateTime::currentDateTime());
+    const auto report = prepareReport(*module, request);
+    const reports::RunExport tables = reports::runExport(*report, request, QDateTime::currentDateTime());
     QStringList written{path};
     if (format == u"xlsx")
         reports::writeXlsx(tables, path);
     else
         written = reports::writeCsv(tables, path, summaries);
 
-    QTextStream out(stdout);
-    out << tables.listing.rows->recordCount() << " carcasses written to " << QDir::toNativeSeparators(written.first()) << '\n';
-    for (const QString& file : written.mid(1)) out << "summary written to " << QDir::toNativeSeparators(file) << '\n';
+    StandardOutput out;
+    out << tables.listing.rows->recordCount() << " carcaças gravadas em " << QDir::toNativeSeparators(written.first()) << '\n';
+    for (const QString& file : written.mid(1)) out << "resumo gravado em " << QDir::toNativeSeparators(file) << '\n';
+    out.finish();
     return 0;
 }
 

@@ -1,42 +1,33 @@
 #include "arguments.h"
 #include "commands.h"
-
 #include "loaded_library.h"
+#include "password.h"
+#include "standard_output.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QTextStream>
 
 namespace r214::cli {
 
-
-int runOpen(const QStringList& words) {
-    const Arguments arguments(words, {QStringLiteral("--server"), QStringLiteral("--user"), QStringLiteral("--password"),
-                                      QStringLiteral("--company")},
-                              {QStringLiteral("--modeless")});
-    const auto server = arguments.value(QStringLiteral("--server"));
-    if (!server) throw UsageError(QStringLiteral("open needs --server"));
+int runOpen(const Arguments& arguments) {
+    if (!arguments.positional().isEmpty()) throw UsageError(QStringLiteral("open não recebe operandos"));
+    const QString server = arguments.required(QStringLiteral("--server"));
+    const auto company = arguments.wholeNumber(QStringLiteral("--company"));
     const QString connectionData = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\n")
-                                       .arg(*server, arguments.value(QStringLiteral("--user")).value_or(QString()),
-                                            arguments.value(QStringLiteral("--password")).value_or(QString()));
+                                       .arg(server, arguments.value(QStringLiteral("--user")).value_or(QString()),
+                                            readPassword(arguments));
     LoadedLibrary library;
-    QTextStream out(stdout);
     library.check(library.dbSyncXE(0, 0, connectionData.toLocal8Bit().constData()));
-    if (const auto company = arguments.value(QStringLiteral("--company"))) {
-        bool ok = false;
-        const double code = company->toDouble(&ok);
-        if (!ok) throw UsageError(QStringLiteral("--company takes a number, not %1").arg(*company));
-        library.check(library.setEmpresa(code));
-    }
-    out << "Session ready on " << *server << '\n';
-    out.flush();
+    if (company) library.check(library.setEmpresa(double(*company)));
+    StandardOutput out;
+    out << "Sessão pronta em " << server << '\n';
+    out.stream().flush();
     const bool modeless = arguments.flag(QStringLiteral("--modeless"));
     const int32_t opened = library.openWindow(0, modeless ? 0 : 1);
     if (opened == 0 && modeless) QApplication::exec();
     const QString openError = QString::fromUtf8(library.lastError());
     library.check(library.libExit());
     if (opened != 0) throw std::runtime_error(openError.toStdString());
+    out.finish();
     return 0;
 }
 

@@ -1,13 +1,10 @@
 #include "arguments.h"
 #include "commands.h"
+#include "report_request.h"
 #include "session_options.h"
+#include "standard_output.h"
 
-#include "reports/destination_filter.h"
-#include "reports/report_data_sets.h"
-
-#include <QDate>
 #include <QRegularExpression>
-#include <QTextStream>
 
 namespace r214::cli {
 
@@ -35,39 +32,19 @@ void printBlock(QTextStream& out, const data::Query& query) {
 
 }  // namespace
 
-ReportRequest readReportRequest(const Arguments& arguments) {
-    ReportRequest request;
-    bool ok = false;
-    request.parameters.idLinhaProducao = required(arguments, QStringLiteral("--line")).toDouble(&ok);
-    if (!ok) throw UsageError(QStringLiteral("--line takes a production line id"));
-    request.parameters.dataAbate = QDate::fromString(required(arguments, QStringLiteral("--date")), Qt::ISODate);
-    if (!request.parameters.dataAbate.isValid()) throw UsageError(QStringLiteral("--date takes a date as YYYY-MM-DD"));
-    request.parameters.sequencia = arguments.value(QStringLiteral("--lot")).value_or(QStringLiteral("0")).toDouble(&ok);
-    if (!ok) throw UsageError(QStringLiteral("--lot takes a lot sequence number"));
-    request.destinations = arguments.values(QStringLiteral("--dest"));
-    return request;
-}
-
-QStringList reportRequestOptions() {
-    return {QStringLiteral("--line"), QStringLiteral("--date"), QStringLiteral("--lot"), QStringLiteral("--dest")};
-}
-
-int runRows(const QStringList& words) {
-    const Arguments arguments(words, sessionOptions() + reportRequestOptions());
-    const ReportRequest request = readReportRequest(arguments);
+int runRows(const Arguments& arguments) {
+    if (!arguments.positional().isEmpty()) throw UsageError(QStringLiteral("rows não recebe operandos"));
+    const reports::RunRequest request = readReportRequest(arguments);
     auto module = openSession(arguments);
-    reports::ReportDataSets dataSets(module->DBXConnection);
-    reports::ReportParameters parameters = request.parameters;
-    parameters.filtrarProcedencia =
-        reports::prepareDestinationFilter(module->DBXConnection, request.destinations).filtrarProcedencia;
-    dataSets.openReportQueries(parameters);
-    QTextStream out(stdout);
+    const auto report = prepareReport(*module, request);
+    StandardOutput out;
     bool first = true;
-    for (const data::Query* query : dataSets.reportQueries()) {
+    for (const data::Query* query : report->dataSets.reportQueries()) {
         if (!first) out << '\n';
         first = false;
-        printBlock(out, *query);
+        printBlock(out.stream(), *query);
     }
+    out.finish();
     return 0;
 }
 

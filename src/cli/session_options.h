@@ -7,14 +7,8 @@
 
 namespace r214::cli {
 
-// The options that open a database session, as the host would hand them to the library.
-QStringList sessionOptions();
-
-// Opens the session module's main connection with --server, --user and --password, and sets
-// --company as the active company when given.
+// Opens the session module's main connection with --server, --user and the password (see
+// readPassword), and sets --company as the active company when given.
 std::unique_ptr<session::TGlobal_Library> openSession(const Arguments& arguments);
-
-// A required option's value.
-QString required(const Arguments& arguments, const QString& option);
 
 }  // namespace r214::cli

@@ -1,17 +1,13 @@
 #include "reports/export_file.h"
 
-#include <QDir>
-#include <QSaveFile>
-#include <stdexcept>
+#include "report/saved_file.h"
+
+#include <QIODevice>
 
 namespace r214::reports {
 
 void writeWholeFile(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
+    report::saveFile(path, [&](QIODevice& device) { device.write(content); });
 }
 
 }  // namespace r214::reports

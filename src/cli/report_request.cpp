@@ -1,0 +1,32 @@
+#include "report_request.h"
+
+#include "arguments.h"
+
+#include <QRegularExpression>
+
+namespace r214::cli {
+
+reports::RunRequest readReportRequest(const Arguments& arguments) {
+    reports::RunRequest request;
+    arguments.required(QStringLiteral("--line"));
+    request.idLinhaProducao = double(*arguments.wholeNumber(QStringLiteral("--line")));
+    const QString date = arguments.required(QStringLiteral("--date"));
+    // Qt's ISO reading would take "2026-12-15T10:00" and drop the time without a word.
+    static const QRegularExpression dateOnly(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    request.dataAbate = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    if (!dateOnly.match(date).hasMatch() || !request.dataAbate.isValid())
+        throw UsageError(QStringLiteral("a opção --date recebe uma data AAAA-MM-DD, não \"%1\"").arg(date));
+    request.sequencia = double(arguments.wholeNumber(QStringLiteral("--lot")).value_or(0));
+    request.destinationLines = arguments.values(QStringLiteral("--dest"));
+    return request;
+}
+
+std::unique_ptr<reports::RastreabilidadeReport> prepareReport(session::TGlobal_Library& module,
+                                                              const reports::RunRequest& request) {
+    auto report = std::make_unique<reports::RastreabilidadeReport>(module.DBXConnection);
+    report->selectLine(request.idLinhaProducao);
+    report->prepareRun(request);
+    return report;
+}
+
+}  // namespace r214::cli

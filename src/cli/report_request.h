@@ -1,0 +1,23 @@
+#pragma once
+
+#include "reports/rastreabilidade_report.h"
+#include "session/global_library.h"
+
+#include <memory>
+
+namespace r214::cli {
+
+class Arguments;
+
+// What a report run is asked for on the command line: --line, --date, --lot and --dest. Throws
+// UsageError unless --line and --lot are whole numbers of no sign and --date is a calendar
+// date written YYYY-MM-DD, nothing more.
+reports::RunRequest readReportRequest(const Arguments& arguments);
+
+// The report with the run's data steps done as the window does them: the line chosen among the
+// active lines of the companies the user may work with (an error names any other), the
+// destinations filter, the emission-date switch, and the report queries opened.
+std::unique_ptr<reports::RastreabilidadeReport> prepareReport(session::TGlobal_Library& module,
+                                                              const reports::RunRequest& request);
+
+}  // namespace r214::cli

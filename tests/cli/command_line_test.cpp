@@ -1,0 +1,233 @@
+#include "support/report_fixture.h"
+#include "support/test_database.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using r214::testing::TestDatabase;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the tool as a script would: no terminal, XDG_RUNTIME_DIR unset as in cron or a root
+// shell, the password only where the case puts it.
+ToolRun runTool(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("R214_PASSWORD"));
+    for (const QString& name : extra.keys()) environment.insert(name, extra.value(name));
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.start(QStringLiteral(R214_TOOL), arguments);
+    if (!tool.waitForFinished(120000)) return {};
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+// Runs a shell command line with a terminal as its standard input and outputs (util-linux's
+// script), typing `typed` once `waitFor` has shown; returns what the terminal showed.
+QString runOnTerminal(const QString& commandLine, const QString& waitFor = {}, const QByteArray& typed = {}) {
+    QProcess terminal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("R214_PASSWORD"));
+    terminal.setProcessEnvironment(environment);
+    terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"), commandLine, QStringLiteral("/dev/null")});
+    QByteArray shown;
+    if (!waitFor.isEmpty()) {
+        while (!shown.contains(waitFor.toUtf8()) && terminal.waitForReadyRead(60000)) shown += terminal.readAllStandardOutput();
+        terminal.write(typed);
+    }
+    terminal.closeWriteChannel();
+    terminal.waitForFinished(120000);
+    return QString::fromUtf8(shown + terminal.readAllStandardOutput());
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        r214::testing::addReportFixture(database);
+        database.commit();
+    }
+
+    // rows or pdf on the fixture's day, logged in as TESTER with the password on the command line.
+    QStringList report(const QString& command, const QStringList& more) const {
+        return QStringList{command, QStringLiteral("--server"), database.folder(), QStringLiteral("--user"),
+                           QLatin1String(TestDatabase::user), QStringLiteral("--password"), QLatin1String(TestDatabase::password),
+                           QStringLiteral("--date"), QStringLiteral("2026-12-15")} +
+               more;
+    }
+
+    TestDatabase database;
+};
+
+bool isCharacterDevice(const char* path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+}  // namespace
+
+TEST(CommandLineUsage, HelpListsEveryCommandAndBadUsageExitsTwoWithTheUsage) {
+    struct Case {
+        const char* meaning;
+        QStringList arguments;
+        int exitCode;
+        QString inOut;
+        QString inErr;
+    };
+    const QList<Case> cases = {
+        {"help names the exit codes", {"--help"}, 0, "0 concluído, 1 falha, 2 uso incorreto", ""},
+        {"help says why the password stays off the command line", {"--help"}, 0, "R214_PASSWORD", ""},
+        {"a command's help", {"pdf", "--help"}, 0, "--password-file ARQUIVO", ""},
+        {"a command's help has an example", {"rows", "--help"}, 0, "Exemplo:\n  R214_PASSWORD=demo r214 rows", ""},
+        {"version", {"--version"}, 0, QStringLiteral("r214 %1\n").arg(QLatin1String(R214_VERSION)), ""},
+        {"no command", {}, 2, "", "Uso: r214 COMANDO"},
+        {"unknown command", {"export-all"}, 2, "", "comando desconhecido: export-all"},
+        {"unknown option", {"pdf", "--bogus"}, 2, "", "Uso: r214 pdf --server"},
+        {"option of another command", {"rows", "--png", "x"}, 2, "", "opção desconhecida para rows: --png"},
+        {"missing value", {"pdf", "--line"}, 2, "", "a opção --line precisa de um valor"},
+        {"missing required option", {"rows", "--server", "x", "--line", "1"}, 2, "", "rows precisa da opção --date"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.meaning;
+        if (c.inOut.isEmpty()) {
+            EXPECT_TRUE(run.out.isEmpty()) << c.meaning << ": " << run.out.toStdString();
+        } else {
+            EXPECT_TRUE(run.out.contains(c.inOut))
+                << c.meaning << ": " << run.out.toStdString();
+        }
+        EXPECT_TRUE(run.err.contains(c.inErr)) << c.meaning << ": " << run.err.toStdString();
+    }
+    const ToolRun help = runTool({QStringLiteral("--help")});
+    for (const char* command : {"demo", "demo-db", "open", "rows", "pdf"})
+        EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command)))) << command;
+}
+
+TEST_F(CommandLine, LineLotAndDateMustBeWholeNumbersAndADate) {
+    struct Case {
+        const char* option;
+        const char* value;
+    };
+    for (const Case c : {Case{"--line", "nan"}, Case{"--line", "inf"}, Case{"--line", "-5"}, Case{"--line", "1e308"},
+                         Case{"--line", "10.5"}, Case{"--line", ""}, Case{"--lot", "nan"}, Case{"--lot", "-1"},
+                         Case{"--lot", "1e308"}, Case{"--lot", "7.0"}, Case{"--company", "-1"},
+                         Case{"--date", "2026-12-15T10:00"}, Case{"--date", "2026-12-15 10:00"},
+                         Case{"--date", "2026-02-30"}, Case{"--date", "15/12/2026"}}) {
+        QStringList arguments = report(QStringLiteral("rows"), {QStringLiteral("--line"), QStringLiteral("10")});
+        const int at = int(arguments.indexOf(QLatin1String(c.option)));
+        if (at >= 0) arguments[at + 1] = QLatin1String(c.value);
+        else arguments << QLatin1String(c.option) << QLatin1String(c.value);
+        for (const QString& command : {QStringLiteral("rows"), QStringLiteral("pdf")}) {
+            arguments[0] = command;
+            const ToolRun run = runTool(command == u"pdf" ? arguments + QStringList{"-o", "/dev/null"} : arguments);
+            EXPECT_EQ(run.exitCode, 2) << command.toStdString() << ' ' << c.option << ' ' << c.value;
+            EXPECT_TRUE(run.err.contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.value)))) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty());
+        }
+    }
+}
+
+TEST_F(CommandLine, RowsAndPdfChooseTheLineAmongTheActiveLinesOfPermittedCompanies) {
+    // 13 is inactive, 15 belongs to a company TESTER may not work with, 99 does not exist.
+    for (const char* line : {"13", "15", "99"}) {
+        for (const QString& command : {QStringLiteral("rows"), QStringLiteral("pdf")}) {
+            QStringList arguments = report(command, {QStringLiteral("--line"), QLatin1String(line)});
+            if (command == u"pdf") arguments << QStringLiteral("-o") << QStringLiteral("/dev/null");
+            const ToolRun run = runTool(arguments);
+            EXPECT_EQ(run.exitCode, 1) << command.toStdString() << " --line " << line;
+            EXPECT_TRUE(run.err.contains(QStringLiteral("Linha de produção %1 não encontrada").arg(QLatin1String(line))))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        }
+    }
+    const ToolRun rows = runTool(report(QStringLiteral("rows"), {QStringLiteral("--line"), QStringLiteral("10")}));
+    EXPECT_EQ(rows.exitCode, 0) << rows.err.toStdString();
+    EXPECT_TRUE(rows.out.startsWith(QStringLiteral("SEQUENCIA_ABATE\t"))) << rows.out.toStdString();
+}
+
+TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
+    const ToolRun pdf = runTool(report(QStringLiteral("pdf"), {"--line", "10", "-o", "/dev/full"}));
+    EXPECT_EQ(pdf.exitCode, 1);
+    EXPECT_EQ(pdf.err, QStringLiteral("r214: Não foi possível gravar /dev/full: No space left on device\n"));
+    EXPECT_TRUE(pdf.out.isEmpty()) << pdf.out.toStdString();
+    EXPECT_TRUE(isCharacterDevice("/dev/full"));
+
+    QProcess rows;
+    rows.setStandardOutputFile(QStringLiteral("/dev/full"));
+    rows.start(QStringLiteral(R214_TOOL), report(QStringLiteral("rows"), {"--line", "10"}));
+    ASSERT_TRUE(rows.waitForFinished(120000));
+    EXPECT_EQ(rows.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(rows.readAllStandardError()),
+              QStringLiteral("r214: Não foi possível escrever na saída padrão: No space left on device\n"));
+
+    QTemporaryDir folder;
+    const ToolRun written = runTool(report(QStringLiteral("pdf"), {"--line", "10", "-o", folder.filePath("r214.pdf")}));
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_EQ(written.out, QStringLiteral("2 páginas gravadas em %1\n").arg(folder.filePath("r214.pdf")));
+}
+
+TEST_F(CommandLine, QuietUnlessVerbose) {
+    QTemporaryDir folder;
+    const ToolRun pdf = runTool(report(QStringLiteral("pdf"), {"--line", "10", "-o", folder.filePath("r214.pdf")}));
+    EXPECT_EQ(pdf.exitCode, 0);
+    EXPECT_EQ(pdf.err, QString());
+    const ToolRun verbose =
+        runTool(report(QStringLiteral("pdf"), {"--line", "10", "-o", folder.filePath("r214.pdf"), "--verbose"}));
+    EXPECT_EQ(verbose.exitCode, 0);
+    EXPECT_TRUE(verbose.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << verbose.err.toStdString();
+}
+
+TEST_F(CommandLine, ThePasswordComesFromTheEnvironmentAFileOrTheTerminal) {
+    QStringList withoutPassword = report(QStringLiteral("rows"), {"--line", "10"});
+    withoutPassword.removeAt(withoutPassword.indexOf(QStringLiteral("--password")) + 1);
+    withoutPassword.removeOne(QStringLiteral("--password"));
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("R214_PASSWORD"), QLatin1String(TestDatabase::password));
+    const ToolRun fromEnvironment = runTool(withoutPassword, environment);
+    EXPECT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.err.toStdString();
+    EXPECT_TRUE(fromEnvironment.out.startsWith(QStringLiteral("SEQUENCIA_ABATE\t")));
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("password")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(TestDatabase::password) + '\n');
+    file.close();
+    const ToolRun fromFile = runTool(withoutPassword + QStringList{"--password-file", file.fileName()});
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err.toStdString();
+    EXPECT_EQ(fromFile.out, fromEnvironment.out);
+
+    const ToolRun none = runTool(withoutPassword);
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.err.contains(QStringLiteral("falta a senha"))) << none.err.toStdString();
+
+    // On a terminal the password is asked for and what is typed is not shown.
+    QStringList quoted;
+    for (const QString& word : QStringList{QStringLiteral(R214_TOOL)} + withoutPassword) quoted << u'\'' + word + u'\'';
+    const QString shown =
+        runOnTerminal(quoted.join(u' '), QStringLiteral("Senha de TESTER: "), QByteArray(TestDatabase::password) + '\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("SEQUENCIA_ABATE\t"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1String(TestDatabase::password))) << shown.toStdString();
+}
+
+TEST_F(CommandLine, ProgressShowsOnATerminalOnly) {
+    QTemporaryDir folder;
+    QStringList quoted;
+    for (const QString& word : QStringList{QStringLiteral(R214_TOOL)} +
+                                   report(QStringLiteral("pdf"), {"--line", "10", "-o", folder.filePath("r214.pdf")}))
+        quoted << u'\'' + word + u'\'';
+    const QString shown = runOnTerminal(quoted.join(u' '));
+    EXPECT_TRUE(shown.contains(QStringLiteral("página 2 — carcaça 4 de 4"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("2 páginas gravadas em"))) << shown.toStdString();
+}
