@@ -110,7 +110,7 @@ TEST(CommandLineUsage, HelpListsEveryCommandAndBadUsageExitsTwoWithTheUsage) {
         EXPECT_TRUE(run.err.contains(c.inErr)) << c.meaning << ": " << run.err.toStdString();
     }
     const ToolRun help = runTool({QStringLiteral("--help")});
-    for (const char* command : {"demo", "demo-db", "open", "rows", "pdf"})
+    for (const char* command : {"demo", "demo-db", "open", "rows", "pdf", "export"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command)))) << command;
 }
 
@@ -170,6 +170,11 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
     EXPECT_EQ(rows.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(rows.readAllStandardError()),
               QStringLiteral("r214: Não foi possível escrever na saída padrão: No space left on device\n"));
+
+    const ToolRun exported = runTool(report(QStringLiteral("export"), {"--line", "10", "--format", "csv", "-o", "/dev/full"}));
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_EQ(exported.err, QStringLiteral("r214: Não foi possível gravar /dev/full: No space left on device\n"));
+    EXPECT_TRUE(isCharacterDevice("/dev/full"));
 
     QTemporaryDir folder;
     const ToolRun written = runTool(report(QStringLiteral("pdf"), {"--line", "10", "-o", folder.filePath("r214.pdf")}));
