@@ -2,22 +2,28 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace r214::cli {
 
 namespace {
 
+// Beside the tool in the build folder; where the install puts it when installed.
+QString libraryPath() {
 #ifdef Q_OS_WIN
-const char* const libraryFileName = "r214.dll";
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("r214.dll"));
 #else
-const char* const libraryFileName = "libr214.so";
+    const QDir toolFolder(QCoreApplication::applicationDirPath());
+    const QString beside = toolFolder.filePath(QStringLiteral(R214_LIBRARY_FILE));
+    if (QFileInfo::exists(beside)) return beside;
+    return QDir::cleanPath(toolFolder.filePath(QStringLiteral(R214_LIBRARY_FROM_TOOL "/" R214_LIBRARY_FILE)));
 #endif
+}
 
 }  // namespace
 
-LoadedLibrary::LoadedLibrary()
-    : m_library(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(libraryFileName))) {
+LoadedLibrary::LoadedLibrary() : m_library(libraryPath()) {
     if (!m_library.load()) throw std::runtime_error(m_library.errorString().toStdString());
     dbSyncXE = resolve<decltype(&::DBSyncXE)>("DBSyncXE");
     setEmpresa = resolve<decltype(&::SetEmpresa)>("SetEmpresa");
