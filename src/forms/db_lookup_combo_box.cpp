@@ -7,7 +7,9 @@ namespace r214::forms {
 DBLookupComboBox::DBLookupComboBox(QWidget* parent, data::Query& listSource, QString keyField, QString listField)
     : QComboBox(parent), m_listSource(listSource), m_keyField(std::move(keyField)), m_listField(std::move(listField)) {
     connect(this, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_keys.size()) m_keyValue = m_keys[index];
+        if (index < 0 || index >= m_keys.size()) return;
+        m_keyValue = m_keys[index];
+        if (OnChange) OnChange();
     });
 }
 

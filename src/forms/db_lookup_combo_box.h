@@ -17,9 +17,13 @@ public:
     void refresh();
     QVariant keyValue() const { return m_keyValue; }
     void setKeyValue(const QVariant& key);
+    // Whether the list holds a row with the key.
+    bool holdsKey() const { return currentIndex() >= 0; }
 
     // Runs when the drop-down list closes, after a choice has set the key.
     std::function<void()> OnCloseUp;
+    // Runs when the user chooses a row by any means: the list, the arrow keys, typing or the wheel.
+    std::function<void()> OnChange;
 
     void hidePopup() override;
 

@@ -6,6 +6,7 @@
 #include "report/fonts.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -76,7 +77,13 @@ bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event) {
         if (focused && focused == QApplication::focusWidget() && focused->window() == this)
             return FormKeyPress(focused, static_cast<QKeyEvent*>(event));
     }
-    if (event->type() == QEvent::FocusOut) {
+    // Exit handlers belong to focus moves between the window's controls: another window becoming
+    // active, or a drop-down or calendar opening, leaves the control the window's active one.
+    const auto leavesTheWindow = [](QEvent* focus) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(focus)->reason();
+        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    };
+    if (event->type() == QEvent::FocusOut && !leavesTheWindow(event)) {
         for (const auto& [control, handler] : m_exitHandlers) {
             if (control != watched) continue;
             try {

@@ -38,8 +38,9 @@ public:
     // field from the WHERE clause.
     static void SetFlagKey(data::Query& DataSet, const QStringList& Keys);
 
-    // Binds a control's exit handler: it runs when the control loses the focus. A failure is
-    // shown by the error display, or, while a report button takes the focus away, ends the click.
+    // Binds a control's exit handler: it runs when the focus leaves the control for another one of
+    // the window (or none). A failure is shown by the error display, or, while a report button
+    // takes the focus away, ends the click.
     void bindExit(QWidget* control, std::function<void()> handler);
 
 protected:

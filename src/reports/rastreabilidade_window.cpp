@@ -10,6 +10,7 @@
 #include "session/database_routines.h"
 
 #include <QKeyEvent>
+#include <QShowEvent>
 
 namespace r214::reports {
 
@@ -44,11 +45,9 @@ TF_RRastreabilidadeCaracterisitcasAbate::TF_RRastreabilidadeCaracterisitcasAbate
     DBLookupComboBoxLinha->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
     DBLookupComboBoxLinha->setGeometry(111, 82, 353, 21);
     Label2 = rightAligned(this, "Label2", QStringLiteral("Data do Abate"), QRect(40, 111, 69, 13));
-    cxDateEditDataAbate = new QDateEdit(this);
+    cxDateEditDataAbate = new forms::DateEdit(this);
     cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
     cxDateEditDataAbate->setGeometry(111, 107, 140, 21);
-    cxDateEditDataAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    cxDateEditDataAbate->setCalendarPopup(true);
     Label3 = rightAligned(this, "Label3", QStringLiteral("Lote"), QRect(87, 136, 21, 13));
     DBLookupComboBoxLote = new forms::DBLookupComboBox(this, report.dataSets.Q_LoteAbate, QStringLiteral("SEQUENCIA"),
                                                        QStringLiteral("PROPRIEDADE_RURAL"));
@@ -82,6 +81,7 @@ TF_RRastreabilidadeCaracterisitcasAbate::TF_RRastreabilidadeCaracterisitcasAbate
 
     report.dataSets.Q_LoteAbate.setBeforeOpen([this](data::Query& dataSet) { Q_LoteAbateBeforeOpen(dataSet); });
     DBLookupComboBoxLinha->OnCloseUp = [this] { forms::runGuarded([this] { DBLookupComboBoxLinhaCloseUp(); }); };
+    DBLookupComboBoxLinha->OnChange = [this] { forms::runGuarded([this] { DBLookupComboBoxLinhaChange(); }); };
     bindExit(DBLookupComboBoxLinha, [this] { DBLookupComboBoxLinhaExit(); });
     bindExit(cxDateEditDataAbate, [this] { cxDateEditDataAbateExit(); });
     bindExit(edtDestinos, [this] { edtDestinosExit(); });
@@ -90,8 +90,10 @@ TF_RRastreabilidadeCaracterisitcasAbate::TF_RRastreabilidadeCaracterisitcasAbate
     bindReportButton(B_Imprime, [this](QObject* sender) { B_VisualizaClick(sender); });
 }
 
+// A window restored from the task bar is shown again by the window system: not a new show.
 void TF_RRastreabilidadeCaracterisitcasAbate::showEvent(QShowEvent* event) {
     forms::TCF_Print_Form7::showEvent(event);
+    if (event->spontaneous()) return;
     forms::runGuarded([this] { FormShow(); });
     DBLookupComboBoxLinha->setFocus();
 }
@@ -108,11 +110,14 @@ void TF_RRastreabilidadeCaracterisitcasAbate::FormShow() {
     DBLookupComboBoxLote->setKeyValue(lots.isEmpty() ? QVariant() : lots.fieldByName(QStringLiteral("SEQUENCIA")).value());
 }
 
+// The chosen lot stays chosen only when the new list has its sequence; otherwise the box goes
+// back to "< Todos >" (0), so that the run never filters by a lot the box does not show.
 void TF_RRastreabilidadeCaracterisitcasAbate::refreshLots() {
     data::Query& lots = report.dataSets.Q_LoteAbate;
     lots.close();
     lots.open();
     DBLookupComboBoxLote->refresh();
+    if (!DBLookupComboBoxLote->holdsKey()) DBLookupComboBoxLote->setKeyValue(0);
 }
 
 void TF_RRastreabilidadeCaracterisitcasAbate::Q_LoteAbateBeforeOpen(data::Query& DataSet) {
@@ -126,11 +131,17 @@ void TF_RRastreabilidadeCaracterisitcasAbate::Q_LoteAbateBeforeOpen(data::Query&
 }
 
 void TF_RRastreabilidadeCaracterisitcasAbate::DBLookupComboBoxLinhaCloseUp() {
+    moveLineRowToKey();
+    refreshLots();
+}
+
+void TF_RRastreabilidadeCaracterisitcasAbate::DBLookupComboBoxLinhaChange() { moveLineRowToKey(); }
+
+void TF_RRastreabilidadeCaracterisitcasAbate::moveLineRowToKey() {
     data::Query& lines = report.dataSets.Q_LinhaProducao;
     const int id = lines.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).index();
     for (int row = 0; row < lines.recordCount(); ++row)
         if (lines.value(row, id).toDouble() == DBLookupComboBoxLinha->keyValue().toDouble()) lines.moveTo(row);
-    refreshLots();
 }
 
 // The house window already watches every event of the application before its receiver.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "forms/date_edit.h"
 #include "forms/db_lookup_combo_box.h"
 #include "forms/print_form7.h"
 #include "reports/rastreabilidade_report.h"
 #include "search/pesquisa_global7_report.h"
 #include "session/global_library.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -25,7 +25,7 @@ public:
     QLabel* Label1;
     forms::DBLookupComboBox* DBLookupComboBoxLinha;
     QLabel* Label2;
-    QDateEdit* cxDateEditDataAbate;
+    forms::DateEdit* cxDateEditDataAbate;
     QLabel* Label3;
     forms::DBLookupComboBox* DBLookupComboBoxLote;
     QLabel* lblDestino;
@@ -35,6 +35,9 @@ public:
 
     void FormShow();
     void DBLookupComboBoxLinhaCloseUp();
+    // Every way of choosing a line (keyboard, typing, wheel, the list) moves the line list's
+    // current row to it, so that the lots and the company of the run follow the line.
+    void DBLookupComboBoxLinhaChange();
     void DBLookupComboBoxLinhaExit() { refreshLots(); }
     void cxDateEditDataAbateExit() { refreshLots(); }
     void Q_LoteAbateBeforeOpen(data::Query& DataSet);
@@ -52,6 +55,7 @@ protected:
 
 private:
     void refreshLots();
+    void moveLineRowToKey();
 
     session::TGlobal_Library& m_globalLibrary;
     search::TF_PesquisaGlobal7Report& m_destinationSearch;

@@ -202,6 +202,7 @@ TEST_F(PreviewTest, RestoringTheMinimisedWindowIsNotANewShow) {
     preview->windowHandle()->setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
     preview->windowHandle()->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
     activatePreview();
     QCoreApplication::processEvents();
     EXPECT_TRUE(preview->executed());

@@ -1,11 +1,15 @@
+#include "forms/beep.h"
 #include "forms/messages.h"
 #include "forms/preview7.h"
 #include "report/devices.h"
 #include "reports/rastreabilidade_window.h"
 #include "support/report_fixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace r214;
@@ -22,6 +26,7 @@ protected:
         database.commit();
         session = r214::testing::connectSession(database, QStringLiteral("1"));
         previous = forms::setMessageSink([this](forms::MessageKind, const QString& text) { messages << text; });
+        previousBeep = forms::setBeepSink([this] { ++beeps; });
         search = std::make_unique<search::TF_PesquisaGlobal7Report>(session->DBXConnection);
         window = std::make_unique<TF_RRastreabilidadeCaracterisitcasAbate>(*session, *search);
         window->printReport = [this](report::Report& r) { printedPages += report::generateAllPages(r).size(); };
@@ -29,12 +34,26 @@ protected:
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
-    void TearDown() override { forms::setMessageSink(previous); }
+    void TearDown() override {
+        forms::setMessageSink(previous);
+        forms::setBeepSink(previousBeep);
+    }
 
+    // Types the date over the whole date and leaves the date edit, which reloads the lots.
     void setDate(QDate date) {
-        window->cxDateEditDataAbate->setFocus();
-        window->cxDateEditDataAbate->setDate(date);
-        window->edtDestinos->setFocus();  // leaving the date edit reloads the lots
+        window->cxDateEditDataAbate->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(window->cxDateEditDataAbate, date.toString(QStringLiteral("ddMMyyyy")));
+        QTest::keyClick(window->cxDateEditDataAbate, Qt::Key_Tab);
+    }
+
+    void activateOtherWindow(QWidget& other) {
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    void activateWindow() {
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
     // Acts on the destination search once it is on screen.
@@ -72,6 +91,8 @@ protected:
     std::unique_ptr<TF_RRastreabilidadeCaracterisitcasAbate> window;
     QStringList messages;
     forms::MessageSink previous;
+    forms::BeepSink previousBeep;
+    int beeps = 0;
     size_t printedPages = 0;
 };
 
@@ -89,19 +110,137 @@ TEST_F(WindowTest, FirstShowOffersTodayTheActiveCompanysFirstLineAndAllLots) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(WindowTest, DateAndLineChangesReloadTheLotsKeepingTheChosenSequence) {
+TEST_F(WindowTest, TheChosenLotStaysOnlyWhileTheReloadedListHasItsSequence) {
     setDate(fixtureDay);
     EXPECT_EQ(lots(), (QStringList{"< Todos >", "( 7 )JOÃO - FAZENDA X", "( 8 )ANA - FAZENDA Y", "( 12 )ANA - FAZENDA Y"}));
-    window->DBLookupComboBoxLote->setKeyValue(7);
-    setDate(fixtureDay.addDays(-1));
-    EXPECT_EQ(lots(), (QStringList{"< Todos >", "( 3 )JOÃO - FAZENDA X"}));
+    window->DBLookupComboBoxLote->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->DBLookupComboBoxLote, Qt::Key_Down);
+    ASSERT_EQ(window->DBLookupComboBoxLote->keyValue().toInt(), 7);
+
+    chooseLine(1);  // Linha B, of the same company: the same lots, lot 7 stays
     EXPECT_EQ(window->DBLookupComboBoxLote->keyValue().toInt(), 7);
-    setDate(fixtureDay);
     EXPECT_EQ(window->DBLookupComboBoxLote->currentText(), QStringLiteral("( 7 )JOÃO - FAZENDA X"));
+
+    setDate(fixtureDay.addDays(-1));  // no lot 7 that day: all lots, shown and run
+    EXPECT_EQ(lots(), (QStringList{"< Todos >", "( 3 )JOÃO - FAZENDA X"}));
+    EXPECT_EQ(window->DBLookupComboBoxLote->keyValue().toInt(), 0);
+    EXPECT_EQ(window->DBLookupComboBoxLote->currentText(), QStringLiteral("< Todos >"));
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(window->report.dataSets.Q_Relatorio.recordCount(), 1);
+    setDate(fixtureDay);
+    EXPECT_EQ(window->DBLookupComboBoxLote->currentText(), QStringLiteral("< Todos >"));
 
     chooseLine(2);  // Linha C, of company 2
     EXPECT_EQ(window->DBLookupComboBoxLinha->keyValue().toInt(), 12);
     EXPECT_EQ(lots(), (QStringList{"< Todos >", "( 1 )JOÃO - FAZENDA X"}));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowTest, EveryWayOfChoosingALineGivesTheLotsOfItsCompany) {
+    setDate(fixtureDay);
+    auto wheelDown = [this] {
+        QComboBox* box = window->DBLookupComboBoxLinha;
+        const QPointF at = box->rect().center();
+        QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &event);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"arrow key", [this] { QTest::keyClick(window->DBLookupComboBoxLinha, Qt::Key_Down); }},
+        {"typing the first letter", [this] { QTest::keyClick(window->DBLookupComboBoxLinha, Qt::Key_L); }},
+        {"the wheel", wheelDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chooseLine(1);  // back to Linha B, of company 1
+        window->DBLookupComboBoxLinha->setFocus(Qt::TabFocusReason);
+        c.choose();
+        EXPECT_EQ(window->DBLookupComboBoxLinha->currentText(), QStringLiteral("Linha C"));
+        QTest::keyClick(window->DBLookupComboBoxLinha, Qt::Key_Tab);
+        EXPECT_EQ(window->DBLookupComboBoxLinha->keyValue().toInt(), 12);
+        EXPECT_EQ(lots(), (QStringList{"< Todos >", "( 1 )JOÃO - FAZENDA X"}));
+    }
+}
+
+TEST_F(WindowTest, ADateIsTypedWithOrWithoutSlashesAndAnImpossibleOneIsRefused) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        QDate date;
+        int beeps;
+    };
+    const QDate before = window->cxDateEditDataAbate->date();
+    const Case cases[] = {
+        {"digits only", "02122026", QDate(2026, 12, 2), 0},
+        {"with slashes", "02/12/2026", QDate(2026, 12, 2), 0},
+        {"an impossible date", "31022026", before, 1},
+        {"a date left half typed", "3102", before, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        beeps = 0;
+        window->cxDateEditDataAbate->setDate(before);
+        window->DBLookupComboBoxLinha->setFocus(Qt::TabFocusReason);
+        // The keypad's Enter moves on as Enter does, and selects the whole date.
+        QTest::keyClick(window->DBLookupComboBoxLinha, Qt::Key_Enter, Qt::KeypadModifier);
+        ASSERT_TRUE(window->cxDateEditDataAbate->hasFocus());
+        QTest::keyClicks(window->cxDateEditDataAbate, QString::fromUtf8(c.keys));
+        QTest::keyClick(window->cxDateEditDataAbate, Qt::Key_Tab);
+        EXPECT_EQ(window->cxDateEditDataAbate->date(), c.date);
+        EXPECT_EQ(window->cxDateEditDataAbate->text(), c.date.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(beeps, c.beeps);
+    }
+}
+
+TEST_F(WindowTest, ExitHandlersRunOnlyWhenTheFocusMovesToAnotherControlOfTheWindow) {
+    window->cxDateEditDataAbate->setFocus(Qt::TabFocusReason);
+    QSignalSpy reloads(window->DBLookupComboBoxLote->model(), &QAbstractItemModel::rowsRemoved);
+    QTest::keyClick(window->cxDateEditDataAbate, Qt::Key_F4);
+    ASSERT_TRUE(window->cxDateEditDataAbate->calendar()->isVisible());
+    EXPECT_EQ(reloads.count(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window->cxDateEditDataAbate->calendar()->isVisible());
+    EXPECT_EQ(reloads.count(), 0);
+    QWidget other;
+    other.resize(200, 100);
+    activateOtherWindow(other);
+    activateWindow();
+    EXPECT_EQ(reloads.count(), 0);
+    EXPECT_TRUE(window->cxDateEditDataAbate->hasFocus());
+    QTest::keyClick(window->cxDateEditDataAbate, Qt::Key_Tab);
+    EXPECT_EQ(reloads.count(), 1);
+
+    QString labelWhileSearching;
+    whenSearchShown([&] {
+        labelWhileSearching = window->lblDestinos->text();
+        search->reject();
+    });
+    window->edtDestinos->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->edtDestinos, Qt::Key_F3);
+    EXPECT_EQ(labelWhileSearching, QStringLiteral("<Todos>"));
+    activateWindow();
+    EXPECT_EQ(window->lblDestinos->text(), QStringLiteral("<Todos>"));
+    QTest::keyClick(window->edtDestinos, Qt::Key_Tab);
+    EXPECT_EQ(window->lblDestinos->text(), QStringLiteral("< Todas >"));
+}
+
+TEST_F(WindowTest, RestoringTheMinimisedWindowIsNotANewShow) {
+    setDate(fixtureDay);
+    chooseLine(1);
+    window->DBLookupComboBoxLote->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->DBLookupComboBoxLote, Qt::Key_Down);
+    window->windowHandle()->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    window->windowHandle()->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    activateWindow();
+    EXPECT_EQ(window->cxDateEditDataAbate->date(), fixtureDay);
+    EXPECT_EQ(window->DBLookupComboBoxLinha->keyValue().toInt(), 10);
+    EXPECT_EQ(window->DBLookupComboBoxLote->keyValue().toInt(), 7);
+    EXPECT_TRUE(window->DBLookupComboBoxLote->hasFocus());
 }
 
 TEST_F(WindowTest, DestinationSearchFillsTheMemoAndKeyThree) {

@@ -1,0 +1,88 @@
+#include "forms/date_edit.h"
+
+#include "forms/beep.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace r214::forms {
+
+namespace {
+
+const QString format = QStringLiteral("dd/MM/yyyy");
+
+}  // namespace
+
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), m_calendar(new QCalendarWidget(this)) {
+    setInputMask(QStringLiteral("99/99/9999;_"));
+    QAction* dropDown = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(dropDown, &QAction::triggered, this, &DateEdit::showCalendar);
+
+    m_calendar->setWindowFlags(Qt::Popup);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    const auto pick = [this](QDate picked) {
+        setDate(picked);
+        m_calendar->hide();
+    };
+    connect(m_calendar, &QCalendarWidget::clicked, this, pick);
+    connect(m_calendar, &QCalendarWidget::activated, this, pick);
+    setDate(QDate::currentDate());
+}
+
+void DateEdit::setDate(QDate date) {
+    if (!date.isValid()) return;
+    m_date = date;
+    showDate();
+}
+
+void DateEdit::showDate() {
+    setText(m_date.toString(format));
+    if (hasFocus()) selectAll();
+}
+
+void DateEdit::showCalendar() {
+    m_calendar->setSelectedDate(m_date);
+    m_calendar->adjustSize();
+    m_calendar->move(mapToGlobal(rect().bottomLeft()));
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event) {
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (event->key() == Qt::Key_F4 || altDown) return showCalendar();
+    const QString before = text();
+    QLineEdit::keyPressEvent(event);
+    if (text() != before) takeTypedDate();
+}
+
+void DateEdit::takeTypedDate() {
+    if (!hasAcceptableInput()) return;  // still being typed
+    const QDate typed = QDate::fromString(text(), format);
+    if (typed.isValid()) {
+        m_date = typed;
+        return;
+    }
+    beep();
+    showDate();
+}
+
+// Entering from the keyboard selects the whole date, so that typing starts a new one.
+void DateEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason) selectAll();
+}
+
+// The window going to the background or the calendar opening leaves the typing as it is.
+void DateEdit::focusOutEvent(QFocusEvent* event) {
+    const bool leavingTheWindow = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (!leavingTheWindow && text() != m_date.toString(format)) {
+        beep();
+        setText(m_date.toString(format));
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+}  // namespace r214::forms
