@@ -191,6 +191,12 @@ TEST_F(CommandLine, QuietUnlessVerbose) {
         runTool(report(QStringLiteral("pdf"), {"--line", "10", "-o", folder.filePath("r214.pdf"), "--verbose"}));
     EXPECT_EQ(verbose.exitCode, 0);
     EXPECT_TRUE(verbose.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << verbose.err.toStdString();
+
+    const QString demo = folder.filePath(QStringLiteral("demo"));
+    const ToolRun demoDb = runTool({"demo-db", demo, "--days", "1", "--carcasses-per-day", "5"});
+    EXPECT_EQ(demoDb.exitCode, 0);
+    EXPECT_EQ(demoDb.out, QStringLiteral("Banco de demonstração gravado em %1\n").arg(demo));
+    EXPECT_EQ(demoDb.err, QString());
 }
 
 TEST_F(CommandLine, ThePasswordComesFromTheEnvironmentAFileOrTheTerminal) {
