@@ -14,12 +14,22 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace r214::cli {
 
 namespace {
 
-QString besideTheTool(const QString& name) { return QDir(QCoreApplication::applicationDirPath()).filePath(name); }
+// The demo's files: in the build folder when the tool runs from there, as the README's first
+// command expects; an installed tool keeps them in the user's data folder (~/.local/share/r214).
+QString demoFile(const QString& name) {
+    const QString toolFolder = QCoreApplication::applicationDirPath();
+    if (QFileInfo(toolFolder) == QFileInfo(QStringLiteral(R214_BUILD_FOLDER))) return QDir(toolFolder).filePath(name);
+    const QString dataFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("r214"));
+    if (!QDir().mkpath(dataFolder))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(dataFolder).toStdString());
+    return QDir(dataFolder).filePath(name);
+}
 
 // The demo's session, opened as the host opens the library's: the demo user, company 1.
 std::unique_ptr<session::TGlobal_Library> openDemoSession(const QString& folder) {
@@ -43,7 +53,7 @@ int runDemo(const Arguments& arguments) {
     // The plant works with Brazilian settings.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     StandardOutput out;
-    const QString folder = besideTheTool(QStringLiteral("demo-db"));
+    const QString folder = demoFile(QStringLiteral("demo-db"));
     if (!QFileInfo::exists(folder)) {
         out << "Criando o banco de demonstração em " << QDir::toNativeSeparators(folder) << " ...\n";
         out.stream().flush();
@@ -74,7 +84,7 @@ int runDemo(const Arguments& arguments) {
     const QString line = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString();
 
     // Without a display the demo is the report itself, as a PDF.
-    const QString pdf = besideTheTool(QStringLiteral("r214-demo.pdf"));
+    const QString pdf = demoFile(QStringLiteral("r214-demo.pdf"));
     const int pages = writeReport(*module, request, pdf, QString());
     out << "Sem tela: a demonstração grava o relatório em vez de abrir a janela.\n"
         << "Banco de demonstração " << QDir::toNativeSeparators(folder) << " (usuário " << embedded::demoUser << ", senha "
