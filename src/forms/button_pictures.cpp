@@ -83,4 +83,19 @@ QIcon priorPagePicture() { return triangles(true, false); }
 QIcon nextPagePicture() { return triangles(false, false); }
 QIcon lastPagePicture() { return triangles(false, true); }
 
+// A spreadsheet with an arrow leaving it.
+QIcon exportPicture() {
+    return iconFrom(QSize(20, 20), [](QPainter& painter, const QColor& colour) {
+        painter.setPen(QPen(colour, 1.2));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(1.5, 3.5, 12, 14));
+        for (const double y : {7.0, 10.5, 14.0}) painter.drawLine(QPointF(1.5, y), QPointF(13.5, y));
+        painter.drawLine(QPointF(6, 3.5), QPointF(6, 17.5));
+        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(10, 10), QPointF(18, 10));
+        painter.drawLine(QPointF(15, 7), QPointF(18, 10));
+        painter.drawLine(QPointF(15, 13), QPointF(18, 10));
+    });
+}
+
 }  // namespace r214::forms

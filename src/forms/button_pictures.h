@@ -12,5 +12,6 @@ QIcon priorPagePicture();
 QIcon nextPagePicture();
 QIcon lastPagePicture();
 QIcon magnifierPicture();
+QIcon exportPicture();
 
 }  // namespace r214::forms

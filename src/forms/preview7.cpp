@@ -79,6 +79,8 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QDialog(owner) {
     layout->addWidget(Panel1);
 
     buildMenu();
+    buildFind();
+    buildExport();
 
     connect(ppViewer1, &report::PageViewer::pageChanged, this, guarded([this](int) { ppViewer1PageChange(); }));
     connect(ppViewer1, &report::PageViewer::statusChanged, this, guarded([this](const QString&) { ppViewer1StatusChange(); }));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "forms/find_box.h"
 #include "forms/num_edit.h"
 #include "report/page_viewer.h"
+#include "report/text_finder.h"
 #include "report/thumbnail_strip.h"
 
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <functional>
 
 namespace r214::forms {
 
@@ -49,6 +52,23 @@ public:
     QAction* Zoom1;
     QAction* Sair1;
 
+    // Finding in the pages (preview_find.cpp).
+    QFrame* Panel5;
+    QLabel* Label5;
+    FindBox* edtLocalizar;
+    QLabel* L_Localizar;  // in the status line, beside L_Status
+    QAction* Localizar1;
+    QAction* LocalizarProxima1;
+    QAction* LocalizarAnterior1;
+    report::TextFinder* Localizador;
+
+    // Exporting the report's rows (preview_export.cpp).
+    QToolButton* B_Exporta;
+    using ExportWriter = std::function<void(const QString& path)>;
+    // Offers the export: the name the save dialog proposes, without suffix, and the writer,
+    // which writes XLSX or CSV after the chosen file's suffix. Until then the button is hidden.
+    void setExport(const QString& defaultName, ExportWriter writer);
+
     bool executed() const { return Executed; }
 
     void FormShow();
@@ -68,6 +88,11 @@ public:
     void Irparapgina1Click() { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
     void Zoom1Click() { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
     void Sair1Click() { B_Sair->click(); }
+    void Localizar1Click();
+    void LocalizarProxima1Click();
+    void LocalizarAnterior1Click();
+    void edtLocalizarLeave() { NumEdit1->setFocus(Qt::OtherFocusReason); }
+    void B_ExportaClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,8 +103,12 @@ private:
     // Sets the viewer to the zoom item chosen in the list.
     void applyZoom();
     void stepZoom(int direction);
+    void buildFind();
+    void buildExport();
 
     bool Executed = false;
+    QString m_exportName;
+    ExportWriter m_exportWriter;
 };
 
 // The preview window most recently made by a report window.

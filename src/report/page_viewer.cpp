@@ -54,16 +54,45 @@ void PageViewer::printToDevices() {
 
 void PageViewer::generateInBackground() {
     try {
-        if (!m_document || !m_document->generateMore(pagesPerStep)) m_generationTimer.stop();
+        if (!generateMore(pagesPerStep)) m_generationTimer.stop();
     } catch (const std::exception& error) {
         m_generationTimer.stop();
         m_status = QString::fromUtf8(error.what());
         emit statusChanged(m_status);
         emit generationFailed(m_status);
-        return;
     }
-    if (m_document) emit pagesGenerated(m_document->generatedCount());
+}
+
+bool PageViewer::generateMore(int count) {
+    if (!m_document) return false;
+    const bool more = m_document->generateMore(count);
+    emit pagesGenerated(m_document->generatedCount());
     updateStatus();
+    return more;
+}
+
+void PageViewer::setMarks(int pageNumber, std::vector<QRect> boxes, int current) {
+    m_markedPage = pageNumber;
+    m_marks = std::move(boxes);
+    m_currentMark = current >= 0 && current < int(m_marks.size()) ? current : -1;
+    if (m_currentMark >= 0) scrollToMark(m_marks[size_t(m_currentMark)]);
+    viewport()->update();
+}
+
+// Brings a mark into view, a third of the way down when it has to scroll, so the rows around
+// it show too.
+void PageViewer::scrollToMark(const QRect& box) {
+    const double s = scale();
+    const int top = deadSpace + int(box.top() * s);
+    const int bottom = deadSpace + int(box.bottom() * s);
+    QScrollBar* vertical = verticalScrollBar();
+    if (top < vertical->value() || bottom > vertical->value() + viewport()->height())
+        vertical->setValue(top - viewport()->height() / 3);
+    const int left = deadSpace + int(box.left() * s);
+    const int right = deadSpace + int(box.right() * s);
+    QScrollBar* horizontal = horizontalScrollBar();
+    if (left < horizontal->value() || right > horizontal->value() + viewport()->width())
+        horizontal->setValue(left - viewport()->width() / 3);
 }
 
 int PageViewer::pageCount() const { return m_document && m_document->complete() ? m_document->generatedCount() : 0; }
@@ -200,12 +229,22 @@ void PageViewer::paintEvent(QPaintEvent*) {
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
     if (!m_document || m_pageNumber < 1 || m_pageNumber > m_document->generatedCount()) return;
     const QImage& image = renderedPage(m_pageNumber);
-    const QSizeF size = image.deviceIndependentSize();
-    const int left = size.width() + 2 * deadSpace <= viewport()->width()
-                         ? int((viewport()->width() - size.width()) / 2)
+    const QPoint origin = pageOrigin(image.deviceIndependentSize());
+    painter.drawImage(origin, image);
+    if (m_markedPage != m_pageNumber || m_marks.empty()) return;
+    painter.translate(origin);
+    const double s = scale();
+    painter.scale(s, s);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < int(m_marks.size()); ++i)
+        painter.fillRect(m_marks[size_t(i)], i == m_currentMark ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 90));
+}
+
+QPoint PageViewer::pageOrigin(QSizeF pageSize) const {
+    const int left = pageSize.width() + 2 * deadSpace <= viewport()->width()
+                         ? int((viewport()->width() - pageSize.width()) / 2)
                          : deadSpace - horizontalScrollBar()->value();
-    const int top = deadSpace - verticalScrollBar()->value();
-    painter.drawImage(QPointF(left, top), image);
+    return QPoint(left, deadSpace - verticalScrollBar()->value());
 }
 
 }  // namespace r214::report

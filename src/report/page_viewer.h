@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 namespace r214::report {
 
@@ -36,6 +37,16 @@ public:
     void gotoPage(int number);
     // The print dialog, then the printer; the report is generated anew for it.
     void print();
+
+    // Lays out up to count more pages, as the viewer does in the background; false once the
+    // report is complete.
+    bool generateMore(int count);
+
+    // Translucent marks over parts of one page (micrometres), drawn by the viewer only and never
+    // part of the page; the current one stronger and scrolled into view. Empty boxes clear them.
+    void setMarks(int pageNumber, std::vector<QRect> boxes, int current);
+    const std::vector<QRect>& marks() const { return m_marks; }
+    int currentMark() const { return m_currentMark; }
 
     int absolutePageNo() const { return m_pageNumber; }
     int pageCount() const;  // 0 while pages are still being made
@@ -73,6 +84,8 @@ private:
     void generateInBackground();
     void updateStatus();
     void updateScrollBars();
+    void scrollToMark(const QRect& box);
+    QPoint pageOrigin(QSizeF pageSize) const;
     const QImage& renderedPage(int number);
 
     Report* m_report = nullptr;
@@ -83,6 +96,9 @@ private:
     int m_zoomPercentage = 100;
     QTimer m_generationTimer;
     QCache<QString, QImage> m_rendered{6};
+    int m_markedPage = 0;
+    std::vector<QRect> m_marks;
+    int m_currentMark = -1;
 };
 
 }  // namespace r214::report

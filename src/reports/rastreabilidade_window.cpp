@@ -6,7 +6,10 @@
 #include "forms/preview7.h"
 #include "report/devices.h"
 #include "report/fonts.h"
+#include "reports/csv_export.h"
 #include "reports/report_statements.h"
+#include "reports/run_export.h"
+#include "reports/xlsx_export.h"
 #include "session/database_routines.h"
 
 #include <QKeyEvent>
@@ -174,12 +177,21 @@ void TF_RRastreabilidadeCaracterisitcasAbate::b_pesquisaDestinoClick() {
 void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) {
     forms::TCF_Print_Form7::B_VisualizaClick(Sender);
     // The run starts with PreparaFiltroProcedencia over the memo's lines.
-    report.prepareRun({DBLookupComboBoxLinha->keyValue().toDouble(), cxDateEditDataAbate->date(),
-                       DBLookupComboBoxLote->keyValue().toDouble(), edtDestinos->toPlainText().split(u'\n')});
+    const RunRequest run{DBLookupComboBoxLinha->keyValue().toDouble(), cxDateEditDataAbate->date(),
+                         DBLookupComboBoxLote->keyValue().toDouble(), edtDestinos->toPlainText().split(u'\n')};
+    report.prepareRun(run);
     if (Sender == B_Visualiza) {
         report.ReportRelatorio.deviceType = QStringLiteral("Screen");
         forms::CF_Preview7 = new forms::TCF_Preview7(this);
         const std::unique_ptr<forms::TCF_Preview7> release(forms::CF_Preview7);
+        // The preview's export writes this run's rows; a CSV file holds the listing.
+        forms::CF_Preview7->setExport(exportBaseName(run), [this, run](const QString& path) {
+            const RunExport tables = runExport(report, run, QDateTime::currentDateTime());
+            if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+                writeCsv(tables, path, false);
+            else
+                writeXlsx(tables, path);
+        });
         forms::CF_Preview7->Execute(report.ReportRelatorio);
     } else if (Sender == B_Imprime) {
         report.ReportRelatorio.deviceType = QStringLiteral("Printer");
