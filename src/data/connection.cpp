@@ -1,9 +1,6 @@
 #include "data/connection.h"
 
 #include "data/database_error.h"
-#include "data/oracle_backend.h"
-#include "embedded/embedded_backend.h"
-#include "embedded/embedded_database.h"
 
 #include <atomic>
 
@@ -47,11 +44,9 @@ void Connection::removeParam(const QString& name) {
 
 void Connection::open() {
     if (isOpen()) return;
-    const QString qtName = uniqueQtName(m_connectionName);
-    if (embedded::isEmbeddedDatabaseLocation(m_database))
-        m_backend = embedded::openEmbeddedBackend(m_database, m_userName, m_password, qtName);
-    else
-        m_backend = openOracleBackend(m_database, m_userName, m_password, qtName);
+    // A fault of ours, never the user's: every connection the library opens is given its engines.
+    if (!m_backendFactory) throw DatabaseError(QStringLiteral("Connection %1 has no database engines").arg(m_connectionName));
+    m_backend = m_backendFactory({m_database, m_userName, m_password, uniqueQtName(m_connectionName)});
     if (!m_afterConnect) return;
     try {
         m_afterConnect(*this);
@@ -66,11 +61,6 @@ void Connection::close() { m_backend.reset(); }
 Backend& Connection::backend() {
     if (!m_backend) throw DatabaseError(QStringLiteral("Connection %1 is not open").arg(m_connectionName));
     return *m_backend;
-}
-
-embedded::EmbeddedSession* Connection::embeddedSession() {
-    auto* embeddedBackend = dynamic_cast<embedded::EmbeddedBackend*>(m_backend.get());
-    return embeddedBackend ? &embeddedBackend->session() : nullptr;
 }
 
 }  // namespace r214::data

@@ -10,15 +10,24 @@
 #include <utility>
 #include <vector>
 
-namespace r214::embedded {
-class EmbeddedSession;
-}
-
 namespace r214::data {
 
+// What opening an engine for a connection needs. The Qt connection name is unique to this open.
+struct ConnectRequest {
+    QString database;
+    QString userName;
+    QString password;
+    QString qtConnectionName;
+};
+
+// Opens the engine that a database name chooses, logged in; throws DatabaseError. The data layer
+// knows no engine above it: whoever creates a connection hands it the factory, as QtSql reaches
+// its drivers by registered name.
+using BackendFactory = std::function<std::unique_ptr<Backend>(const ConnectRequest&)>;
+
 // A database connection: where to connect, as whom, with which free parameters and type-mapping
-// rules, and a hook run right after each successful connect. The database name chooses the
-// engine: a folder holding an embedded suite database, or an Oracle connect identifier.
+// rules, and a hook run right after each successful connect. Its backend factory opens the
+// engine the database name chooses.
 class Connection {
 public:
     explicit Connection(QString connectionName);
@@ -46,6 +55,7 @@ public:
     void setMapRules(std::vector<MapRule> rules) { m_mapRules = std::move(rules); }
 
     void setAfterConnect(std::function<void(Connection&)> hook) { m_afterConnect = std::move(hook); }
+    void setBackendFactory(BackendFactory factory) { m_backendFactory = std::move(factory); }
 
     // Connects and runs the after-connect hook; when the hook fails the connection is closed
     // again and the hook's error leaves the call.
@@ -54,9 +64,6 @@ public:
     bool isOpen() const { return m_backend != nullptr; }
 
     Backend& backend();
-
-    // The embedded engine's session, or null on another engine.
-    embedded::EmbeddedSession* embeddedSession();
 
 private:
     QString m_connectionName;
@@ -67,6 +74,7 @@ private:
     std::vector<std::pair<QString, QString>> m_params;
     std::vector<MapRule> m_mapRules;
     std::function<void(Connection&)> m_afterConnect;
+    BackendFactory m_backendFactory;
     std::unique_ptr<Backend> m_backend;
 };
 

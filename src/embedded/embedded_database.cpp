@@ -22,11 +22,6 @@ QString schemaFilePath(const QString& folder, const QString& schema) {
 
 QString catalogFilePath(const QString& folder) { return QDir(folder).filePath(QStringLiteral("catalog.sqlite")); }
 
-bool isEmbeddedDatabaseLocation(const QString& database) {
-    return QFileInfo(database).isDir() || database.startsWith(u'/') || database.startsWith(u'.') ||
-           database.startsWith(u'~');
-}
-
 void checkEmbeddedDatabaseFolder(const QString& folder) {
     if (!QFileInfo(folder).isDir())
         throw data::DatabaseError(QStringLiteral("Embedded suite database not found: folder %1 does not exist").arg(folder));

@@ -2,6 +2,7 @@
 
 #include "data/database_error.h"
 #include "data/query.h"
+#include "session/database_engine.h"
 #include "session/role_password_setting.h"
 
 #include <QLocale>
@@ -33,6 +34,7 @@ TGlobal_Library::TGlobal_Library(QObject* owner) : QObject(owner) {
     setObjectName(QStringLiteral("Global_Library"));
     DBXConnection.setDriverId(QStringLiteral("Ora"));
     DBXConnection.setMapRules(mainConnectionMapRules());
+    DBXConnection.setBackendFactory(openBackend);
     DBXConnection.setAfterConnect([this](data::Connection& sender) { DBXConnectionAfterConnect(sender); });
     FormCreate();
 }

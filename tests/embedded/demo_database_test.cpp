@@ -22,7 +22,7 @@ embedded::DemoOptions smallPlant() {
 }
 
 std::unique_ptr<data::Connection> connectDemo(const QString& folder) {
-    auto connection = std::make_unique<data::Connection>(r214::testing::testConnectionName());
+    auto connection = r214::testing::newConnection();
     connection->setDatabase(folder);
     connection->setUserName(QLatin1String(embedded::demoUser));
     connection->setPassword(QLatin1String(embedded::demoPassword));

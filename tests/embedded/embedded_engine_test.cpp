@@ -23,7 +23,7 @@ QString errorOf(const std::function<void()>& action) {
 }
 
 std::unique_ptr<data::Connection> connectAs(const QString& folder, const QString& user, const QString& password) {
-    auto connection = std::make_unique<data::Connection>(r214::testing::testConnectionName());
+    auto connection = r214::testing::newConnection();
     connection->setDatabase(folder);
     connection->setUserName(user);
     connection->setPassword(password);
@@ -91,7 +91,7 @@ TEST(EmbeddedRole, SuiteTablesAreReachableOnlyOnceTheRoleIsEnabled) {
               QStringLiteral("ORA-01924: role 'OTHER_ROLE' not granted or does not exist"));
     execute(*connection, QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"%1\"").arg(r214::testing::testRolePassword()));
     EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE")).toInt(), 1);
-    EXPECT_EQ(connection->embeddedSession()->calls(), QStringList{QStringLiteral("SET ROLE VELDA_USER")});
+    EXPECT_EQ(r214::testing::embeddedSessionOf(*connection)->calls(), QStringList{QStringLiteral("SET ROLE VELDA_USER")});
 }
 
 TEST(EmbeddedRole, TheSuitesDataIsReadOnly) {
@@ -128,7 +128,7 @@ TEST(EmbeddedRoutines, SuiteRoutinesKeepTheSessionsStateAndRecordTheirCalls) {
     setCompany.paramByName(QStringLiteral("empresa")).setAsFloat(7);
     setCompany.execute();
     EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT VELDA.PKG_VELDA.GET_EMPRESA FROM DUAL")).toInt(), 7);
-    EXPECT_EQ(connection->embeddedSession()->calls(),
+    EXPECT_EQ(r214::testing::embeddedSessionOf(*connection)->calls(),
               (QStringList{QStringLiteral("SET ROLE VELDA_USER"), QStringLiteral("VELDA.SET_NLS_PARAMETERS"),
                            QStringLiteral("VELDA.PKG_VELDA.SET_EMPRESA(7)")}));
 
@@ -188,6 +188,6 @@ TEST(EmbeddedSession, EachOpenStartsAFreshSession) {
     execute(*connection, QStringLiteral("INSERT INTO VELDA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 15)"));
     connection->close();
     connection->open();
-    EXPECT_TRUE(connection->embeddedSession()->calls().isEmpty());
+    EXPECT_TRUE(r214::testing::embeddedSessionOf(*connection)->calls().isEmpty());
     EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN")).toInt(), 0);
 }

@@ -43,7 +43,7 @@ TEST(SessionModule, AfterConnectStepsRunInOrderAndSetTheDefaultCompany) {
         session::TGlobal_Library module;
         connect(module, database, c.defaultCompany);
         EXPECT_EQ(activeCompany(module.DBXConnection).toInt(), c.expected);
-        EXPECT_EQ(module.DBXConnection.embeddedSession()->calls(),
+        EXPECT_EQ(r214::testing::embeddedSessionOf(module.DBXConnection)->calls(),
                   (QStringList{QStringLiteral("SET ROLE VELDA_USER"), QStringLiteral("VELDA.SET_NLS_PARAMETERS"),
                                QStringLiteral("VELDA.PKG_VELDA.SET_EMPRESA(%1)").arg(c.expected)}));
     }
@@ -59,7 +59,7 @@ TEST(SessionModule, EveryOpenRunsTheStepsAgainAndSetEmpresaChangesTheCompany) {
     module.DBXConnection.close();
     module.DBXConnection.open();
     EXPECT_EQ(activeCompany(module.DBXConnection).toInt(), 7);
-    EXPECT_EQ(module.DBXConnection.embeddedSession()->calls().size(), 3);
+    EXPECT_EQ(r214::testing::embeddedSessionOf(module.DBXConnection)->calls().size(), 3);
 }
 
 TEST(SessionModule, MainConnectionCarriesItsDesignSettings) {

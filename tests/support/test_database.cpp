@@ -1,6 +1,8 @@
 #include "support/test_database.h"
 
 #include "data/query.h"
+#include "embedded/embedded_backend.h"
+#include "session/database_engine.h"
 #include "session/role_password_setting.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,17 @@ QString testConnectionName() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return info ? QStringLiteral("%1.%2").arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()))
                 : QStringLiteral("TestConnection");
+}
+
+std::unique_ptr<data::Connection> newConnection() {
+    auto connection = std::make_unique<data::Connection>(testConnectionName());
+    connection->setBackendFactory(session::openBackend);
+    return connection;
+}
+
+embedded::EmbeddedSession* embeddedSessionOf(data::Connection& connection) {
+    auto* backend = dynamic_cast<embedded::EmbeddedBackend*>(&connection.backend());
+    return backend ? &backend->session() : nullptr;
 }
 
 TestDatabase::TestDatabase() : m_folder(m_directory.filePath(QStringLiteral("suite"))) {
@@ -30,7 +43,7 @@ void TestDatabase::commit() {
 }
 
 std::unique_ptr<data::Connection> TestDatabase::connect(bool enableRole) const {
-    auto connection = std::make_unique<data::Connection>(testConnectionName());
+    auto connection = newConnection();
     connection->setDatabase(m_folder);
     connection->setUserName(QLatin1String(user));
     connection->setPassword(QLatin1String(password));

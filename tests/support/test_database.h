@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "embedded/embedded_session.h"
 #include "embedded/suite_database_builder.h"
 
 #include <QTemporaryDir>
@@ -40,5 +41,11 @@ QVariant scalar(data::Connection& connection, const QString& sql);
 
 // A connection name unique to the running test.
 QString testConnectionName();
+
+// A closed connection of the test's own name with the library's engines.
+std::unique_ptr<data::Connection> newConnection();
+
+// The embedded engine's session behind an open connection, or null on another engine.
+embedded::EmbeddedSession* embeddedSessionOf(data::Connection& connection);
 
 }  // namespace r214::testing
