@@ -19,7 +19,8 @@ void showMessage(MessageKind kind, const QString& text) {
     const QString title = QApplication::applicationDisplayName();
     switch (kind) {
     case MessageKind::Warning: QMessageBox::warning(QApplication::activeWindow(), title, text); break;
-    case MessageKind::Information: QMessageBox::information(QApplication::activeWindow(), title, text); break;
+    // The information box has the platform's own English title.
+    case MessageKind::Information: QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"), text); break;
     case MessageKind::Error: QMessageBox::critical(QApplication::activeWindow(), title, text); break;
     }
 }

@@ -26,8 +26,6 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(data::Connection& connection, QWidget* pa
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->horizontalHeader()->setHighlightSections(true);
 
-
-    connect(grid, &QAbstractItemView::doubleClicked, this, forms::guarded([this] { DBGrid1DblClick(); }));
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             forms::guarded([this](int column) { DBGrid1TitleClick(column); }));
 }

@@ -23,6 +23,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resultOpened() override;
+    void gridDoubleClicked() override { DBGrid1DblClick(); }
 
 private:
     // Runs the current statement; a failure leaves the grid empty and reaches the error display.

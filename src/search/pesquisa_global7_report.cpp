@@ -5,6 +5,8 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace r214::search {
@@ -81,10 +83,10 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(data::Connection& connection,
 
     connect(chkAtivos, &QCheckBox::clicked, this, forms::guarded([this] { chkAtivosClick(); }));
     connect(chkInativos, &QCheckBox::clicked, this, forms::guarded([this] { chkInativosClick(); }));
-    connect(grid, &QAbstractItemView::doubleClicked, this, forms::guarded([this] { cxGrid1DBTableView1DblClick(); }));
     connect(b_SelecionarTodos, &QToolButton::clicked, this, forms::guarded([this] { b_SelecionarTodosClick(); }));
     connect(b_DesmarcarTodos, &QToolButton::clicked, this, forms::guarded([this] { b_DesmarcarTodosClick(); }));
     connect(b_InverterSelecao, &QToolButton::clicked, this, forms::guarded([this] { b_InverterSelecaoClick(); }));
+    grid->installEventFilter(this);
     LimpaParametros();
 }
 
@@ -113,6 +115,11 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
         }
         DataSource1.setTable(&*cdsMain, m_markColumn, m_activeColumn);
         resultOpened();
+        // Sized to their content once per Open: a search keeps the widths, as the user left them.
+        if (grid->horizontalHeader()->sectionResizeMode(std::max(0, m_markColumn + 1)) == QHeaderView::Interactive) {
+            grid->resizeColumnsToContents();
+            if (m_markColumn >= 0) grid->setColumnWidth(m_markColumn, 41);
+        }
         QStringList searchColumns;
         for (int i = 0; i < names.size(); ++i)
             if (i != m_activeColumn && i != m_markColumn) searchColumns << names[i];
@@ -139,27 +146,33 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
     return chosen;
 }
 
-// Which columns the grid shows: the mark column as a narrow check box, never the active flag;
-// with more than three columns each is sized to its content, otherwise they share the width.
+// Which columns the grid shows: the mark column as a narrow check box, never the active flag nor
+// a field in the last slot; with more than three columns each keeps its own width, otherwise
+// they share the grid's width.
 void TF_PesquisaGlobal7Report::resultOpened() {
     const int columns = DataSource1.columnCount();
-    for (int i = 0; i < columns; ++i) grid->setColumnHidden(i, i == m_activeColumn);
+    const int lastSlot = lastSlotColumn();
+    for (int i = 0; i < columns; ++i) grid->setColumnHidden(i, i == m_activeColumn || i == lastSlot);
     const int listed = columns - (m_activeColumn >= 0 ? 1 : 0);
     QHeaderView* header = grid->horizontalHeader();
-    if (listed > 3) {
-        header->setSectionResizeMode(QHeaderView::Interactive);
-        grid->resizeColumnsToContents();
-    } else {
-        header->setSectionResizeMode(QHeaderView::Stretch);
-    }
+    header->setSectionResizeMode(listed > 3 ? QHeaderView::Interactive : QHeaderView::Stretch);
     if (m_markColumn >= 0) {
         header->setSectionResizeMode(m_markColumn, QHeaderView::Fixed);
         grid->setColumnWidth(m_markColumn, 41);
     }
 }
 
+// Fields take the grid's slots from slot 0 with the mark column, from slot 1 without it.
+int TF_PesquisaGlobal7Report::lastSlotColumn() const {
+    const int column = parametrosPesquisa.utilizaMultiplasSelecao ? gridColumnSlots - 1 : gridColumnSlots - 2;
+    return column < DataSource1.columnCount() ? column : -1;
+}
+
+// A dialog restored from the task bar is shown again by the window system: not a new show, so
+// no new search and the marks stay.
 void TF_PesquisaGlobal7Report::showEvent(QShowEvent* event) {
     SearchDialog::showEvent(event);
+    if (event->spontaneous()) return;
     vAtualizandoCheck = false;
     // A box the previous use left in the other state searches as it changes back.
     if (!chkAtivos->isChecked()) chkAtivos->click();
@@ -198,7 +211,11 @@ void TF_PesquisaGlobal7Report::search(bool confirmSingleRow) {
                 after << QString();
         }
         setSearchCondition(MontaConsulta(), after);
+        std::vector<int> widths;
+        for (int i = 0; i < DataSource1.columnCount(); ++i) widths.push_back(grid->columnWidth(i));
         runStatement();
+        if (grid->horizontalHeader()->sectionResizeMode(std::max(0, m_markColumn + 1)) == QHeaderView::Interactive)
+            for (int i = 0; i < int(widths.size()) && i < DataSource1.columnCount(); ++i) grid->setColumnWidth(i, widths[size_t(i)]);
     }
     if (!cdsMain || cdsMain->rowCount() == 0 || vAtualizandoCheck || !confirmSingleRow) return;
     if (cdsMain->rowCount() == 1) return B_OK->click();
@@ -228,11 +245,25 @@ void TF_PesquisaGlobal7Report::b_SelecionarTodosClick() { setMarks([](bool) { re
 void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick() { setMarks([](bool) { return false; }); }
 void TF_PesquisaGlobal7Report::b_InverterSelecaoClick() { setMarks([](bool marked) { return !marked; }); }
 
+// Confirms also on an empty grid, as a click on OK does.
 void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick() {
-    if (!cdsMain || cdsMain->rowCount() == 0) return;
-    if (parametrosPesquisa.utilizaMultiplasSelecao && m_markColumn >= 0 && grid->currentIndex().isValid())
+    const bool rows = cdsMain && cdsMain->rowCount() > 0;
+    if (rows && parametrosPesquisa.utilizaMultiplasSelecao && m_markColumn >= 0 && grid->currentIndex().isValid())
         DataSource1.setMark(grid->currentIndex().row(), true);
     B_OK->click();
+}
+
+bool TF_PesquisaGlobal7Report::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = grid->currentIndex();
+        if (key->key() == Qt::Key_Space && !(key->modifiers() & ~Qt::KeypadModifier) && m_markColumn >= 0 &&
+            current.isValid()) {
+            DataSource1.setMark(current.row(), !DataSource1.marked(current.row()));
+            return true;
+        }
+    }
+    return SearchDialog::eventFilter(watched, event);
 }
 
 // The values of the marked rows in the statement's order, or of the only row, or of the current

@@ -54,12 +54,17 @@ protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     void resultOpened() override;
+    void gridDoubleClicked() override { cxGrid1DBTableView1DblClick(); }
+    // Space on the grid turns the current row's mark.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LimpaParametros() { parametrosPesquisa = TParametrosPesquisa(); }
     QStringList MontaConsulta() const;
     void search(bool confirmSingleRow);
     void setMarks(const std::function<bool(bool)>& mark);
+    // The grid column of the field that lands in the last slot, which is never shown; -1 when none.
+    int lastSlotColumn() const;
     QStringList collectResult();
 
     bool vAtualizandoCheck = false;

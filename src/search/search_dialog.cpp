@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace r214::search {
@@ -84,6 +85,7 @@ SearchDialog::SearchDialog(data::Connection& connection, QWidget* parent)
     };
     Pesquisar1 = item(PopupMenu1, "Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
     OK1 = item(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});  // the keypad's Enter too
     Cancela1 = item(PopupMenu1, "Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
     addActions({Pesquisar1, OK1, Cancela1});
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -95,6 +97,7 @@ SearchDialog::SearchDialog(data::Connection& connection, QWidget* parent)
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
     Word_Search->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
 
     connect(B_OK, &QToolButton::clicked, this, forms::guarded([this] { B_OKClick(); }));
     connect(B_Cancela, &QToolButton::clicked, this, forms::guarded([this] { B_CancelaClick(); }));
@@ -116,6 +119,10 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // The grid's own double-click signal comes only from a cell; the viewport sees them all.
+    if (watched == grid->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        forms::runGuarded([this] { gridDoubleClicked(); });
     return QDialog::eventFilter(watched, event);
 }
 

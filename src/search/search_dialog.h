@@ -75,6 +75,8 @@ protected:
     void closeResult();
     // The grid shows a fresh result: the hidden and sized columns are the dialog's own.
     virtual void resultOpened() {}
+    // A double click anywhere on the grid: on a row, below the rows, or on an empty grid.
+    virtual void gridDoubleClicked() = 0;
     CaseMode caseMode() const;
     static QStringList columnNames(const data::MemoryTable& table);
 

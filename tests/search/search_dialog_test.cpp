@@ -4,9 +4,12 @@
 #include "search/pesquisa_global7.h"
 #include "search/pesquisa_global7_report.h"
 
+#include <QAccessible>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace r214;
@@ -27,8 +30,12 @@ protected:
 
     // Runs the destination search with actions done while the dialog is on screen.
     std::optional<QStringList> searchDestinations(const std::function<void()>& whileShown) {
-        dialog->parametrosPesquisa.Sql = reports::destinationSearchSql();
-        dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        return searchWith(reports::destinationSearchSql(), true, whileShown);
+    }
+
+    std::optional<QStringList> searchWith(const QString& sql, bool multiple, const std::function<void()>& whileShown) {
+        dialog->parametrosPesquisa.Sql = sql;
+        dialog->parametrosPesquisa.utilizaMultiplasSelecao = multiple;
         QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
         QTimer::singleShot(0, &frame, [&] {
             QApplication::setActiveWindow(dialog.get());
@@ -145,6 +152,118 @@ TEST_F(SearchTest, DoubleClickMarksTheRowAndConfirms) {
     EXPECT_EQ(*chosen, (QStringList{"UE", "CHN"}));
 }
 
+TEST_F(SearchTest, ADoubleClickBelowTheRowsOrOnAnEmptyGridConfirms) {
+    const auto belowTheRows = [this] {
+        QWidget* viewport = dialog->grid->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() / 2, viewport->height() - 4));
+    };
+    auto chosen = searchDestinations([&] {
+        ASSERT_LT(dialog->grid->visualRect(dialog->DataSource1.index(1, 1)).bottom(), dialog->grid->viewport()->height() - 4);
+        dialog->DataSource1.setMark(1, true);
+        belowTheRows();  // the current row, the first, is marked as well
+    });
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (QStringList{"UE", "CHN"}));
+
+    chosen = searchDestinations([&] {
+        typeAndSearch(QStringLiteral("nada"));
+        ASSERT_EQ(dialog->DataSource1.rowCount(), 0);
+        belowTheRows();
+    });
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->isEmpty());
+}
+
+TEST_F(SearchTest, SpaceTurnsTheCurrentRowsMarkAndScreenReadersSeeItAsChecked) {
+    const auto chosen = searchDestinations([&] {
+        dialog->grid->setFocus();
+        QTest::keyClick(dialog->grid, Qt::Key_Down);
+        ASSERT_EQ(dialog->grid->currentIndex().row(), 1);
+        QTest::keyClick(dialog->grid, Qt::Key_Space);
+        EXPECT_TRUE(dialog->DataSource1.marked(1));
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(dialog->grid);
+        ASSERT_TRUE(grid && grid->tableInterface());
+        QAccessibleInterface* mark = grid->tableInterface()->cellAt(1, 0);
+        ASSERT_TRUE(mark);
+        EXPECT_TRUE(mark->state().checkable);
+        EXPECT_TRUE(mark->state().checked);
+        EXPECT_FALSE(grid->tableInterface()->cellAt(0, 0)->state().checked);
+        QTest::keyClick(dialog->grid, Qt::Key_Up);
+        QTest::keyClick(dialog->grid, Qt::Key_Space);
+        QTest::keyClick(dialog->grid, Qt::Key_Space);
+        QTest::keyClick(dialog->grid, Qt::Key_Space);
+        QTest::keyClick(dialog->grid, Qt::Key_Enter, Qt::KeypadModifier);  // the keypad's Enter confirms
+    });
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (QStringList{"UE", "CHN"}));
+}
+
+TEST_F(SearchTest, RestoringTheMinimisedDialogKeepsItsRowsAndMarks) {
+    const auto chosen = searchDestinations([&] {
+        typeAndSearch(QStringLiteral("i"));  // União Europeia and China
+        dialog->b_SelecionarTodos->click();
+        dialog->windowHandle()->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        dialog->windowHandle()->setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(listed(1), (QStringList{"UE", "CHN"}));
+        EXPECT_TRUE(dialog->DataSource1.marked(0) && dialog->DataSource1.marked(1));
+        dialog->B_OK->click();
+    });
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (QStringList{"UE", "CHN"}));
+}
+
+TEST_F(SearchTest, TheInformationBoxIsTitledInformationWithOneOkButton) {
+    forms::setMessageSink({});  // the real box
+    QString title;
+    QString text;
+    int buttons = 0;
+    searchDestinations([&] {
+        QTimer::singleShot(0, dialog.get(), [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            title = box->windowTitle();
+            text = box->text();
+            buttons = int(box->buttons().size());
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(dialog->chkAtivos, Qt::LeftButton);  // the last ticked box cleared
+    });
+    EXPECT_EQ(title, QStringLiteral("Information"));
+    EXPECT_EQ(text, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(SearchTest, ColumnsAreSizedToTheirContentOncePerOpenNotAtEverySearch) {
+    const QString sql = QStringLiteral("SELECT 0 SEL, SIGLA, DESCRICAO, ID_DESTINO_ABATE, ATIVO FROM VELDA_PEC.DESTINO_ABATE");
+    searchWith(sql, true, [&] {
+        EXPECT_EQ(dialog->grid->horizontalHeader()->sectionResizeMode(2), QHeaderView::Interactive);
+        const int description = dialog->grid->columnWidth(2);
+        dialog->ComboBox1->setFocus();
+        QTest::keyClick(dialog->ComboBox1, Qt::Key_Up);  // SIGLA
+        dialog->ComboBox2->setFocus();
+        QTest::keyClick(dialog->ComboBox2, Qt::Key_End);  // <>
+        typeAndSearch(QStringLiteral("UE"));
+        ASSERT_EQ(listed(2), (QStringList{"China", "Devolução"}));
+        EXPECT_EQ(dialog->grid->columnWidth(2), description);
+    });
+}
+
+TEST_F(SearchTest, AFieldInTheGridsLastSlotIsNeverShown) {
+    QStringList columns;
+    for (int i = 1; i <= 10; ++i) columns << QStringLiteral("SIGLA C%1").arg(i);
+    searchWith(QStringLiteral("SELECT 0 SEL, %1 FROM VELDA_PEC.DESTINO_ABATE").arg(columns.join(u", ")), true, [&] {
+        for (int i = 0; i < 10; ++i) EXPECT_FALSE(dialog->grid->isColumnHidden(i)) << i;
+        EXPECT_TRUE(dialog->grid->isColumnHidden(10));
+    });
+    columns.removeLast();  // single-select: the fields start at the second slot
+    searchWith(QStringLiteral("SELECT %1, DESCRICAO FROM VELDA_PEC.DESTINO_ABATE").arg(columns.join(u", ")), false, [&] {
+        for (int i = 0; i < 9; ++i) EXPECT_FALSE(dialog->grid->isColumnHidden(i)) << i;
+        EXPECT_TRUE(dialog->grid->isColumnHidden(9));
+    });
+}
+
 TEST_F(SearchTest, PreparingFailsQuietlyWithNoList) {
     dialog->parametrosPesquisa.Sql = QStringLiteral("SELECT NO_SUCH FROM VELDA_PEC.DESTINO_ABATE");
     EXPECT_FALSE(dialog->Open());
@@ -198,7 +317,9 @@ TEST_F(SearchTest, SingleSelectHidesRowIdOrdersAndReturnsTheFieldItself) {
     QTimer::singleShot(0, &single, [&] {
         EXPECT_FALSE(single.Panel1->isVisible());
         EXPECT_FALSE(single.Pesquisar1->isEnabled());
-        single.DBGrid1DblClick();
+        QTest::mouseDClick(single.grid->viewport(), Qt::LeftButton, {}, single.grid->viewport()->rect().center());
+        if (single.isVisible()) single.reject();
     });
     EXPECT_TRUE(single.Open(sql + QStringLiteral(" WHERE 1 = 0"), 1, 2, 3, search::pgStyle::pgSingle, QString()).isNull());
+    EXPECT_EQ(single.result(), QDialog::Accepted);  // confirmed by the double click on the empty grid
 }
