@@ -5,7 +5,10 @@
 #include "reports/rastreabilidade_window.h"
 #include "support/report_fixture.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -303,4 +306,33 @@ TEST_F(WindowTest, ImprimeRunsWithTheMemosCodesAfterItsExitAndPrintsWithoutPrevi
     EXPECT_EQ(previews, 2);
     EXPECT_EQ(printedPages, 2u);
     EXPECT_FALSE(window->busy());
+}
+
+TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
+    setDate(fixtureDay);
+    chooseLine(1);  // Linha B: line 10
+    QTemporaryDir folder;
+    QString proposed;
+    QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
+    QTimer::singleShot(0, &frame, [&] {
+        forms::TCF_Preview7* preview = forms::CF_Preview7;
+        ASSERT_TRUE(preview && !preview->B_Exporta->isHidden());
+        QTimer::singleShot(0, &frame, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            proposed = name->text();
+            dialog->setDirectory(folder.path());
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        preview->B_Exporta->click();
+        preview->close();
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_EQ(proposed, u"R214 2026-12-15 Linha 10.xlsx");
+    QFile written(QDir(folder.path()).filePath(proposed));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(2) == "PK");  // a zip container, as XLSX is
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
