@@ -25,8 +25,13 @@ namespace {
 QString cellText(const QVariant& value, CellKind kind, const CsvStyle& style) {
     if (value.isNull()) return {};
     if (kind == CellKind::Text) return csvField(value.toString(), style.separator);
-    // The shortest text that reads back as the same number, so sums match the printed totals.
-    QString number = QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    // Weights are kept to the gram, as weighed; to that many places a sum made by the database
+    // loses its binary noise and keeps every figure.
+    QString number = QString::number(value.toDouble(), 'f', kind == CellKind::Weight ? 3 : 0);
+    if (number.contains(u'.')) {
+        while (number.endsWith(u'0')) number.chop(1);
+        if (number.endsWith(u'.')) number.chop(1);
+    }
     if (style.decimal != u'.') number.replace(u'.', style.decimal);
     return number;
 }

@@ -19,8 +19,8 @@ CsvStyle csvStyle(const QLocale& locale);
 QString csvField(const QString& text, QChar separator);
 
 // Writes the listing to path and, when asked, each summary to a file beside it named after its
-// title ("r214 - Espécie.csv"): UTF-8 with a byte order mark, CRLF line ends, numbers as the
-// query holds them without grouping. Each file appears only when complete; a file that cannot
+// title ("r214 - Espécie.csv"): UTF-8 with a byte order mark, CRLF line ends, numbers without
+// grouping, counts whole and weights to the gram. Each file appears only when complete; a file that cannot
 // be written is an error. Returns the paths written, the listing first.
 QStringList writeCsv(const RunExport& run, const QString& path, bool withSummaries, const QLocale& locale = QLocale());
 
