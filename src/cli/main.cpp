@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
     // Before the application object, whose start-up already has things to say.
     for (int i = 1; i < argc; ++i) verbose = verbose || std::strcmp(argv[i], "--verbose") == 0;
     qInstallMessageHandler(qtMessage);
-    r214::library::chooseOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
+    const auto application = r214::library::createApplication(argc, argv);
     QStringList words = QApplication::arguments().mid(1);
     if (words.isEmpty()) {
         print(stderr, toolHelp());

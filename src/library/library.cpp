@@ -35,11 +35,10 @@ Library::Library() {
 
 void Library::InicializaBiblioteca() {
     if (!QCoreApplication::instance()) {
-        chooseOffscreenWithoutDisplay();
         static int argc = 1;
         static char name[] = "r214";
         static char* argv[] = {name, nullptr};
-        m_ownedApplication = std::make_unique<QApplication>(argc, argv);
+        m_ownedApplication = createApplication(argc, argv);
     } else {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             throw std::runtime_error("A biblioteca R214 precisa de uma aplicação com janelas (QApplication) no programa hospedeiro.");

@@ -159,7 +159,7 @@ TEST_F(CommandLine, RowsAndPdfChooseTheLineAmongTheActiveLinesOfPermittedCompani
 TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
     const ToolRun pdf = runTool(report(QStringLiteral("pdf"), {"--line", "10", "-o", "/dev/full"}));
     EXPECT_EQ(pdf.exitCode, 1);
-    EXPECT_EQ(pdf.err, QStringLiteral("r214: Não foi possível gravar /dev/full: No space left on device\n"));
+    EXPECT_EQ(pdf.err, QStringLiteral("r214: Não foi possível gravar /dev/full: Não há mais espaço no dispositivo\n"));
     EXPECT_TRUE(pdf.out.isEmpty()) << pdf.out.toStdString();
     EXPECT_TRUE(isCharacterDevice("/dev/full"));
 
@@ -169,11 +169,11 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
     ASSERT_TRUE(rows.waitForFinished(120000));
     EXPECT_EQ(rows.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(rows.readAllStandardError()),
-              QStringLiteral("r214: Não foi possível escrever na saída padrão: No space left on device\n"));
+              QStringLiteral("r214: Não foi possível escrever na saída padrão: Não há mais espaço no dispositivo\n"));
 
     const ToolRun exported = runTool(report(QStringLiteral("export"), {"--line", "10", "--format", "csv", "-o", "/dev/full"}));
     EXPECT_EQ(exported.exitCode, 1);
-    EXPECT_EQ(exported.err, QStringLiteral("r214: Não foi possível gravar /dev/full: No space left on device\n"));
+    EXPECT_EQ(exported.err, QStringLiteral("r214: Não foi possível gravar /dev/full: Não há mais espaço no dispositivo\n"));
     EXPECT_TRUE(isCharacterDevice("/dev/full"));
 
     QTemporaryDir folder;
