@@ -7,8 +7,8 @@ namespace r214::session {
 
 // The password that enables the suite's database role. It is a setting of the library, never
 // part of the source or of the host's connection data: the environment variable
-// R214_ROLE_PASSWORD, else the user's settings file (readable by its owner only). It is never
-// logged or shown.
+// R214_ROLE_PASSWORD when set and not empty, else the user's settings file. It is never logged or
+// shown. Throws, naming the file and how to fix it, when others may read or change the file.
 std::optional<QString> readRolePassword();
 
 // Where the settings file lives: r214/settings.ini under the user's configuration folder.
