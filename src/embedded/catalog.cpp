@@ -9,7 +9,7 @@ namespace r214::embedded {
 
 CatalogLogin logIn(const QString& folder, const QString& user, const QString& password) {
     checkEmbeddedDatabaseFolder(folder);
-    SqliteConnection catalog(catalogFilePath(folder), true);
+    SqliteConnection catalog(readOnlyFileUri(catalogFilePath(folder)), true);
     CatalogLogin login{user.toUpper(), {}, {}};
     try {
         SqliteStatement userRow(catalog, QStringLiteral("SELECT PASSWORD_HASH FROM USERS WHERE NAME = ?"));

@@ -7,7 +7,6 @@
 #include "embedded/sqlite_connection.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 namespace r214::embedded {
 
@@ -44,11 +43,7 @@ void EmbeddedSession::attachSchemas(sqlite3* db) {
         const QString path = schemaFilePath(m_folder, schema);
         if (!QFileInfo::exists(path))
             throw data::DatabaseError(QStringLiteral("Embedded suite database file missing: %1").arg(path));
-        // Read-only by URI: the library can never change the suite's data. The files do not
-        // change while a session reads them (immutable), so the engine keeps its page cache
-        // between statements instead of checking the files again for each one.
-        const QString uri = QStringLiteral("file:%1?mode=ro&immutable=1")
-                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));
+        const QString uri = readOnlyFileUri(path);
         const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS %2; SELECT COUNT(*) FROM %2.sqlite_master;")
                                    .arg(QString(uri).replace(u'\'', QStringLiteral("''")), schema);
         if (sqlite3_exec(db, attach.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -2,11 +2,19 @@
 
 #include "data/database_error.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 namespace r214::embedded {
 
 void throwSqliteError(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     throw data::DatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+}
+
+QString readOnlyFileUri(const QString& path) {
+    return QStringLiteral("file:%1?mode=ro&immutable=1")
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));
 }
 
 SqliteConnection::SqliteConnection(const QString& path, bool readOnly) {

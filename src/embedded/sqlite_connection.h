@@ -23,6 +23,11 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// The URI that opens a suite file read-only and as immutable: the engine then takes no locks and
+// creates no journal, -wal or -shm file beside it, whatever journal mode the file was left in,
+// and keeps its page cache between statements. The suite's folder is data the library only reads.
+QString readOnlyFileUri(const QString& path);
+
 // One prepared statement; values are bound by position, starting at 1.
 class SqliteStatement {
 public:

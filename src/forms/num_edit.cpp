@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <cmath>
 
 namespace r214::forms {
 
@@ -86,9 +87,11 @@ void TNumEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 bool TNumEdit::ValidateRange() {
-    if (m_maxValue == 0 && m_minValue == 0) return true;
     const double value = Value();
-    if (m_minValue <= value && value <= m_maxValue) return true;
+    // A number too long for a double (hundreds of pasted digits) fits no range, bounded or not:
+    // shown it would read "inf", and read back it would be 0.
+    const bool unbounded = m_maxValue == 0 && m_minValue == 0;
+    if (std::isfinite(value) && (unbounded || (m_minValue <= value && value <= m_maxValue))) return true;
     if (OnOutOfRange)
         OnOutOfRange(*this);
     else

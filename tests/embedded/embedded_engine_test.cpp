@@ -1,6 +1,7 @@
 #include "data/database_error.h"
 #include "data/query.h"
 #include "embedded/embedded_session.h"
+#include "embedded/sqlite_connection.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -190,4 +191,24 @@ TEST(EmbeddedSession, EachOpenStartsAFreshSession) {
     connection->open();
     EXPECT_TRUE(r214::testing::embeddedSessionOf(*connection)->calls().isEmpty());
     EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN")).toInt(), 0);
+}
+
+// The suite's folder is read-only data: a catalog or schema file left in WAL mode must not make
+// the engine create its -wal and -shm files beside them.
+TEST(EmbeddedLogin, FilesInWalModeLeaveTheSuiteFolderUntouched) {
+    TestDatabase database;
+    addPlant(database);
+    database.commit();
+    for (const QString& file : {QStringLiteral("catalog.sqlite"), QStringLiteral("VELDA_PEC.sqlite")}) {
+        embedded::SqliteConnection writer(QDir(database.folder()).filePath(file), false);
+        writer.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
+    const auto files = [&] { return QDir(database.folder()).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(); };
+    const std::string before = files();
+    {
+        auto connection = database.connect();
+        EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE")).toInt(), 1);
+        EXPECT_EQ(files(), before);
+    }
+    EXPECT_EQ(files(), before);
 }

@@ -2,6 +2,7 @@
 #include "forms/num_edit.h"
 #include "forms/number_text.h"
 
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <string_view>
 #include <QTest>
@@ -215,4 +216,25 @@ TEST_F(NumEditTest, AClickSelectsAllOnlyWhenTheFieldWasNotFocused) {
     EXPECT_EQ(edit->selectedText(), edit->text());
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
     EXPECT_FALSE(edit->hasSelectedText());
+}
+
+TEST_F(NumEditTest, PastedDigitsBeyondADoubleAreRefusedWithTheRangeBeep) {
+    int exits = 0;
+    edit->OnExit = [&] { ++exits; };
+    start(QString(), 0);
+    QGuiApplication::clipboard()->setText(QString(400, u'9'));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(edit->text().size(), 400) << "the paste did not reach the field";
+    leave();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+
+    QTest::keyClick(edit, '7');
+    leave();
+    EXPECT_EQ(exits, 1);
+    EXPECT_DOUBLE_EQ(edit->Value(), 7.0);
+    EXPECT_EQ(edit->formattedText(), QStringLiteral("7,00"));
 }
