@@ -17,8 +17,13 @@ int runPdf(const Arguments& arguments);
 int runExport(const Arguments& arguments);
 
 // Runs the R214 report as the window does and writes it as PDF and/or page images, each file
-// complete or not at all; returns the number of pages.
-int writeReport(session::TGlobal_Library& module, const reports::RunRequest& request, const QString& pdfPath,
+// complete or not at all, also for a day without carcasses; says how many carcasses it listed
+// on how many pages.
+struct WrittenReport {
+    int carcasses = 0;
+    int pages = 0;
+};
+WrittenReport writeReport(session::TGlobal_Library& module, const reports::RunRequest& request, const QString& pdfPath,
                 const QString& pngFolder);
 
 }  // namespace r214::cli

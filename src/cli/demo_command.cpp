@@ -85,7 +85,7 @@ int runDemo(const Arguments& arguments) {
 
     // Without a display the demo is the report itself, as a PDF.
     const QString pdf = demoFile(QStringLiteral("r214-demo.pdf"));
-    const int pages = writeReport(*module, request, pdf, QString());
+    const int pages = writeReport(*module, request, pdf, QString()).pages;
     out << "Sem tela: a demonstração grava o relatório em vez de abrir a janela.\n"
         << "Banco de demonstração " << QDir::toNativeSeparators(folder) << " (usuário " << embedded::demoUser << ", senha "
         << embedded::demoPassword << ")\n"

@@ -11,21 +11,21 @@
 
 namespace r214::cli {
 
-int writeReport(session::TGlobal_Library& module, const reports::RunRequest& request, const QString& pdfPath,
+WrittenReport writeReport(session::TGlobal_Library& module, const reports::RunRequest& request, const QString& pdfPath,
                 const QString& pngFolder) {
     auto report = prepareReport(module, request);
-    int pages = 0;
+    WrittenReport written{.carcasses = report->dataSets.Q_Relatorio.recordCount()};
     if (!pdfPath.isEmpty()) {
         const Progress progress(*report);
-        pages = report::writePdf(report->ReportRelatorio, pdfPath);
+        written.pages = report::writePdf(report->ReportRelatorio, pdfPath);
     }
     if (!pngFolder.isEmpty()) {
         if (!QDir().mkpath(pngFolder))
             throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(pngFolder).toStdString());
         const Progress progress(*report);
-        pages = report::writePngPages(report->ReportRelatorio, pngFolder, 80);
+        written.pages = report::writePngPages(report->ReportRelatorio, pngFolder, 80);
     }
-    return pages;
+    return written;
 }
 
 int runPdf(const Arguments& arguments) {
@@ -35,8 +35,9 @@ int runPdf(const Arguments& arguments) {
     if (pdfPath.isEmpty() && pngFolder.isEmpty()) throw UsageError(QStringLiteral("pdf precisa de -o ARQUIVO.pdf ou --png PASTA"));
     const reports::RunRequest request = readReportRequest(arguments);
     auto module = openSession(arguments);
-    const int pages = writeReport(*module, request, pdfPath, pngFolder);
+    const auto [carcasses, pages] = writeReport(*module, request, pdfPath, pngFolder);
     StandardOutput out;
+    out << carcasses << (carcasses == 1 ? " carcaça" : " carcaças") << '\n';
     if (!pdfPath.isEmpty()) out << pages << " páginas gravadas em " << QDir::toNativeSeparators(pdfPath) << '\n';
     if (!pngFolder.isEmpty()) out << pages << " imagens de página gravadas em " << QDir::toNativeSeparators(pngFolder) << '\n';
     out.finish();

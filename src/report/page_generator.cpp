@@ -95,6 +95,7 @@ bool PageGenerator::next(Page& page) {
     int y = setup.marginTop;
     y += layoutBand(m_report.header, placement(y));
     if (m_phase == Phase::Body) {
+        if (m_pageNumber == 1 && (!pipeline || pipeline->eof())) y += layoutBand(m_report.noData, placement(y));
         int rowsOnPage = 0;
         while (pipeline && !pipeline->eof()) {
             if (m_report.detail.beforePrint) m_report.detail.beforePrint();
@@ -162,7 +163,7 @@ void PageGenerator::layoutElement(Element& element, const Placement& at) {
             if constexpr (std::is_same_v<T, Label>) {
                 addText(at, e.box, e.font, e.alignment, e.caption, e.autoSize ? Fit::AutoSize : Fit::Clip);
             } else if constexpr (std::is_same_v<T, DataField>) {
-                const QVariant value = at.values(e.field);
+                const QVariant value = e.pipeline ? e.pipeline->value(e.field) : at.values(e.field);
                 const Fit fit = e.autoSize ? Fit::AutoSize : printsInFigures(value, e.displayFormat) ? Fit::Figures : Fit::Clip;
                 addText(at, e.box, e.font, e.alignment, formatValue(value, e.displayFormat), fit);
             } else if constexpr (std::is_same_v<T, SystemValue>) {

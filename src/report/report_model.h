@@ -54,6 +54,7 @@ struct DataField {
     QString displayFormat;
     bool autoSize = false;
     bool visible = true;
+    DataPipeline* pipeline = nullptr;  // the field's own pipeline; by default, its band's
 };
 
 enum class LineEdge { Top, Bottom, Left, Right };
@@ -171,6 +172,8 @@ public:
     Band detail{.kind = BandKind::Detail};
     Band footer{.kind = BandKind::Footer};
     Band summary{.kind = BandKind::Summary};
+    // Printed once where the detail rows would stand when the pipeline has no rows.
+    Band noData{.kind = BandKind::Detail};
     std::function<void()> beforePrint;
     QString deviceType = QStringLiteral("Screen");
 
@@ -183,7 +186,7 @@ public:
 
     template <typename T>
     T* findElement(const QString& name) {
-        for (Band* band : {&header, &detail, &footer, &summary})
+        for (Band* band : {&header, &detail, &noData, &footer, &summary})
             if (T* found = findIn<T>(*band, name)) return found;
         return nullptr;
     }

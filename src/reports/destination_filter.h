@@ -12,9 +12,12 @@ struct DestinationFilter {
     QString listaProcedenciaFiltro;  // the codes joined by ", ", or "< Todas >"
 };
 
-// Rewrites IN-list key 3 from the memo's lines: every line that is not blank goes in as typed,
-// in order, duplicates included. Fails half-way with the database's error, key 3 then holding
-// the codes written so far.
+// Rewrites IN-list key 3 from the memo's lines, in order, duplicates included; blank lines are
+// skipped. A code is compared with the destinations the destination search offers after
+// trimming and in upper case, and goes into the list spelt as the database has it. Codes that
+// are no such destination are named in one user-input error before the list is touched, so a
+// run never starts on a filter that matches nothing for want of a typing mistake. Otherwise
+// fails half-way with the database's error, key 3 then holding the codes written so far.
 DestinationFilter prepareDestinationFilter(data::Connection& connection, const QStringList& memoLines);
 
 }  // namespace r214::reports

@@ -26,11 +26,12 @@ RastreabilidadeReport::RastreabilidadeReport(data::Connection& connection)
       ppBDEPipelineResumoIdade(pipelineOf(dataSets, "ppBDEPipelineResumoIdade")),
       ppBDEPipelineResumoCamara(pipelineOf(dataSets, "ppBDEPipelineResumoCamara")),
       ppBDEPipelineResumoHabilitacao(pipelineOf(dataSets, "ppBDEPipelineResumoHabilitacao")),
+      ppBDEPipelineCabecalho(pipelineOf(dataSets, "ppBDEPipelineCabecalho")),
       m_connection(connection) {
     buildReportRelatorio(ReportRelatorio,
                          {&ppBDEPipeline1, &ppBDEPipelineResumoEspecie, &ppBDEPipelineResumoQualidade,
                           &ppBDEPipelineResumoEspecieQualidade, &ppBDEPipelineResumoRaca, &ppBDEPipelineResumoIdade,
-                          &ppBDEPipelineResumoCamara, &ppBDEPipelineResumoHabilitacao});
+                          &ppBDEPipelineResumoCamara, &ppBDEPipelineResumoHabilitacao, &ppBDEPipelineCabecalho});
     ReportRelatorio.beforePrint = [this] { ReportRelatorioBeforePrint(); };
     ReportRelatorio.header.beforePrint = [this] { ppHeaderBand1BeforePrint(); };
 }

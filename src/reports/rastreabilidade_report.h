@@ -35,6 +35,7 @@ public:
     report::QueryPipeline ppBDEPipelineResumoIdade;
     report::QueryPipeline ppBDEPipelineResumoCamara;
     report::QueryPipeline ppBDEPipelineResumoHabilitacao;
+    report::QueryPipeline ppBDEPipelineCabecalho;
     report::Report ReportRelatorio;
 
     qint16 filtrarProcedencia = 0;

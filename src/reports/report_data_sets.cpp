@@ -16,6 +16,7 @@ ReportDataSets::ReportDataSets(data::Connection& connection)
       Q_ResumoIdade(connection),
       Q_ResumoCamara(connection),
       Q_ResumoHabilitacao(connection),
+      Q_Cabecalho(connection),
       m_connection(connection) {
     Q_LinhaProducao.setSql(productionLinesSql());
     Q_LoteAbate.setSql(slaughterLotsSql());
@@ -27,6 +28,7 @@ ReportDataSets::ReportDataSets(data::Connection& connection)
     Q_ResumoIdade.setSql(summarySql(Summary::Idade));
     Q_ResumoCamara.setSql(summarySql(Summary::Camara));
     Q_ResumoHabilitacao.setSql(summarySql(Summary::Habilitacao));
+    Q_Cabecalho.setSql(runHeaderSql());
 
     const auto summaryFields = [](const QString& grouping) {
         return QStringList{grouping, QStringLiteral("QUANTIDADE"), QStringLiteral("PESO")};
@@ -45,6 +47,9 @@ ReportDataSets::ReportDataSets(data::Connection& connection)
         {QStringLiteral("ppBDEPipelineResumoIdade"), &DsResumoIdade, summaryFields(QStringLiteral("IDADE"))},
         {QStringLiteral("ppBDEPipelineResumoCamara"), &DsResumoCamara, summaryFields(QStringLiteral("CAMARA"))},
         {QStringLiteral("ppBDEPipelineResumoHabilitacao"), &DsResumoHabilitacao, summaryFields(QStringLiteral("HABILITACAO"))},
+        {QStringLiteral("ppBDEPipelineCabecalho"), &DsCabecalho,
+         {QStringLiteral("DESCRICAO_LINHA_PRODUCAO"), QStringLiteral("FILTROLOTE"), QStringLiteral("P_DATA_ABATE"),
+          QStringLiteral("USUARIO"), QStringLiteral("SIF")}},
     };
 }
 
@@ -78,6 +83,11 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters) {
         bindReportParameters(*query, parameters);
         query->open();
     }
+    Q_Cabecalho.close();
+    Q_Cabecalho.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(parameters.idLinhaProducao);
+    Q_Cabecalho.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(parameters.dataAbate);
+    Q_Cabecalho.paramByName(QStringLiteral("SEQUENCIA")).setAsFloat(parameters.sequencia);
+    Q_Cabecalho.open();
 }
 
 bool ReportDataSets::readEmissionDateSwitch(double codigoEmpresa) const {

@@ -47,6 +47,9 @@ public:
     data::Query Q_ResumoIdade;
     data::Query Q_ResumoCamara;
     data::Query Q_ResumoHabilitacao;
+    // The page header's line, date, lot, user and inspection text, read apart from the
+    // carcass rows so that a day without carcasses still states them.
+    data::Query Q_Cabecalho;
 
     const DataSource ds_LinhaProducao{QStringLiteral("ds_LinhaProducao"), &Q_LinhaProducao};
     const DataSource DS_LoteAbate{QStringLiteral("DS_LoteAbate"), &Q_LoteAbate};
@@ -58,8 +61,9 @@ public:
     const DataSource DsResumoIdade{QStringLiteral("DsResumoIdade"), &Q_ResumoIdade};
     const DataSource DsResumoCamara{QStringLiteral("DsResumoCamara"), &Q_ResumoCamara};
     const DataSource DsResumoHabilitacao{QStringLiteral("DsResumoHabilitacao"), &Q_ResumoHabilitacao};
+    const DataSource DsCabecalho{QStringLiteral("DsCabecalho"), &Q_Cabecalho};
 
-    // ppBDEPipeline1 and the seven summary pipelines, in the order of the report.
+    // ppBDEPipeline1, the seven summary pipelines in the order of the report, and the header's.
     const std::vector<PipelineDefinition>& pipelines() const { return m_pipelines; }
     const PipelineDefinition& pipeline(const QString& name) const;
 
@@ -67,7 +71,8 @@ public:
     std::vector<data::Query*> reportQueries();
     std::vector<data::Query*> summaryQueries();
 
-    // Closes, binds and opens the carcass query and then each summary, with the same values.
+    // Closes, binds and opens the carcass query, then each summary with the same values, then
+    // the header's query with the line, date and lot.
     void openReportQueries(const ReportParameters& parameters);
 
     // The company parameter query, made for one read and released whatever happens: true

@@ -48,6 +48,17 @@ QStringList carcassColumns(Summary summary) {
     };
 }
 
+// The inspection service's text of the line (LI) and its company (E), the last column.
+QStringList sifColumn() {
+    return {
+        QStringLiteral("       'Serviço de Inspeção Federal - ' ||"),
+        QStringLiteral("       CASE WHEN LI.SIF IS NOT NULL AND LI.LOCAL_PRODUCAO IS NOT NULL"),
+        QStringLiteral("            THEN LI.SIF || ' - ' || LI.LOCAL_PRODUCAO"),
+        QStringLiteral("            ELSE E.SIF || ' - ' || NVL(LI.LOCAL_PRODUCAO, E.CIDADE || '-' || E.UF)"),
+        QStringLiteral("       END SIF"),
+    };
+}
+
 const char* const carcassWeight = "       nvl(cp.peso1,0) + nvl(cp.peso2,0) PESO_CARCACA";
 
 QString groupingColumns(Summary summary) {
@@ -110,13 +121,23 @@ QStringList carcassRowsSql() {
                QStringLiteral("       DECODE(:SEQUENCIA, 0, '< Todos >', TO_CHAR(L.SEQUENCIA)) FILTROLOTE,"),
                QStringLiteral("       :DATA_ABATE P_DATA_ABATE,"),
                QStringLiteral("       USER USUARIO,"),
-               QStringLiteral("       'Serviço de Inspeção Federal - ' ||"),
-               QStringLiteral("       CASE WHEN LI.SIF IS NOT NULL AND LI.LOCAL_PRODUCAO IS NOT NULL"),
-               QStringLiteral("            THEN LI.SIF || ' - ' || LI.LOCAL_PRODUCAO"),
-               QStringLiteral("            ELSE E.SIF || ' - ' || NVL(LI.LOCAL_PRODUCAO, E.CIDADE || '-' || E.UF)"),
-               QStringLiteral("       END SIF"),
            }
-           + carcassSources(false) + QStringList{QStringLiteral(" ORDER BY R.DATA_ABATE, R.SEQUENCIA_ABATE")};
+           + sifColumn() + carcassSources(false) + QStringList{QStringLiteral(" ORDER BY R.DATA_ABATE, R.SEQUENCIA_ABATE")};
+}
+
+QStringList runHeaderSql() {
+    return QStringList{
+               QStringLiteral("SELECT LI.DESCRICAO DESCRICAO_LINHA_PRODUCAO,"),
+               QStringLiteral("       DECODE(:SEQUENCIA, 0, '< Todos >', TO_CHAR(:SEQUENCIA)) FILTROLOTE,"),
+               QStringLiteral("       :DATA_ABATE P_DATA_ABATE,"),
+               QStringLiteral("       USER USUARIO,"),
+           }
+           + sifColumn()
+           + QStringList{
+               QStringLiteral("  FROM VELDA_PCP.LINHA_PRODUCAO LI"),
+               QStringLiteral("  JOIN VELDA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = LI.CODIGO_EMPRESA"),
+               QStringLiteral(" WHERE LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO"),
+           };
 }
 
 QStringList summarySql(Summary summary) {
@@ -152,6 +173,11 @@ QString destinationSearchSql() {
         "   AND NOT EXISTS (SELECT 1 FROM VELDA.CLAUSULA_IN CI\n"
         "                    WHERE CI.CHAVE = 3 AND CI.CARACTER = DA.SIGLA)\n"
         " ORDER BY NVL(DA.PRIORIDADE, 999)");
+}
+
+QStringList destinationCodesSql() {
+    return {QStringLiteral("SELECT DA.SIGLA"), QStringLiteral("  FROM VELDA_PEC.DESTINO_ABATE DA"),
+            QStringLiteral(" WHERE DA.TIPO_DESTINO = 'P'")};
 }
 
 }  // namespace r214::reports

@@ -9,6 +9,8 @@ namespace r214::reports {
 QStringList productionLinesSql();
 QStringList slaughterLotsSql();
 QStringList carcassRowsSql();
+// The page header's values for the run's line, date and lot, whether the day has carcasses or not.
+QStringList runHeaderSql();
 
 // The grouping of one summary: its output columns and how the inner carcass rows differ.
 enum class Summary { Especie, Qualidade, EspecieQualidade, Raca, Idade, Camara, Habilitacao };
@@ -17,5 +19,7 @@ QStringList summarySql(Summary summary);
 QStringList companyParameterSql();
 // Handed to the multi-select search as its statement; the search wraps it in an outer select.
 QString destinationSearchSql();
+// The codes of every destination of the kind the search offers, whether in the IN-list or not.
+QStringList destinationCodesSql();
 
 }  // namespace r214::reports

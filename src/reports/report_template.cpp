@@ -37,7 +37,9 @@ DataField field(const char* name, const char* column, Box at, FontSpec font, Qt:
 
 Line rule(const QString& name, Box at, LineEdge edge) { return {.name = name, .box = at, .edge = edge}; }
 
-void buildHeader(Band& header) {
+// The header's data fields and the footer's user read the run's header values, so that a day
+// without carcasses still states its line, date, lot and inspection service.
+void buildHeader(Band& header, DataPipeline* values) {
     header.name = QStringLiteral("ppHeaderBand1");
     header.height = um(41.275);
     header.add(Image{.name = QStringLiteral("ppImage1"), .box = box(0, 1.058, 48.948, 16.669)});
@@ -47,16 +49,17 @@ void buildHeader(Band& header) {
                      .fill = QColor(Qt::white), .outline = QColor(Qt::black)});
     header.add(label("ppLabel1", QStringLiteral("Linha Produção:"), box(9.525, 19.579, 24.871, 3.440), arial(8, true),
                      right, false));
-    header.add(field("ppDBText1", "DESCRICAO_LINHA_PRODUCAO", box(35.190, 19.315, 124.354, 3.704), arial(8), left));
+    header.add(field("ppDBText1", "DESCRICAO_LINHA_PRODUCAO", box(35.190, 19.315, 124.354, 3.704), arial(8), left)).pipeline = values;
     header.add(label("ppLabel12", QStringLiteral("Data do Abate:"), box(11.906, 23.813, 22.490, 3.440), arial(8, true), right));
-    header.add(field("ppDBText9", "P_DATA_ABATE", box(35.190, 23.813, 34.660, 3.440), arial(8), left, "dd/mm/yyyy"));
+    header.add(field("ppDBText9", "P_DATA_ABATE", box(35.190, 23.813, 34.660, 3.440), arial(8), left, "dd/mm/yyyy")).pipeline = values;
     header.add(label("ppLabel16", QStringLiteral("Lote:"), box(24.871, 27.781, 9.525, 3.440), arial(8, true), right, false));
-    header.add(field("ppDBText5", "FILTROLOTE", box(35.190, 27.781, 34.660, 3.440), arial(8), left));
+    header.add(field("ppDBText5", "FILTROLOTE", box(35.190, 27.781, 34.660, 3.440), arial(8), left)).pipeline = values;
     header.add(label("ppLabel25", QStringLiteral("Habilitação:"), box(18.309, 31.750, 16.087, 3.387), arial(8, true), right));
     header.add(label("ppLblProcedencia", QStringLiteral("LblProcedencia"), box(35.190, 31.750, 140.229, 3.175), arial(8),
                      left));
     DataField& sif = header.add(field("ppDBText21", "SIF", box(189.971, 30.956, 80.698, 3.704), arial(8, false, true), right));
     sif.autoSize = true;
+    sif.pipeline = values;
     header.add(Shape{.name = QStringLiteral("ppShape7"), .box = box(273.577, 29.105, 10.056, 6.615), .fill = silver});
     header.add(label("ppLabel10", QStringLiteral("R214"), box(273.580, 30.428, 9.260, 4.762), arial(11, true), right));
 
@@ -130,14 +133,21 @@ void buildDetail(Band& detail) {
         detail.add(rule(QLatin1String(name), box(x, 0, 0.265, 3.175), LineEdge::Right));
 }
 
-void buildFooter(Band& footer) {
+void buildNoData(Band& noData) {
+    noData.name = QStringLiteral("ppNoDataBand1");
+    noData.height = um(5.292);
+    noData.add(label("ppLblNenhumaCarcaca", QStringLiteral("Nenhuma carcaça encontrada para os parâmetros informados."),
+                     box(1.323, 1.058, 150.000, 3.440), arial(8), left));
+}
+
+void buildFooter(Band& footer, DataPipeline* values) {
     footer.name = QStringLiteral("ppFooterBand1");
     footer.height = um(6.879);
     footer.add(rule(QStringLiteral("ppLine6"), box(0, 0, printableWidth, 1.058), LineEdge::Top));
     footer.add(label("ppLabel17", QStringLiteral("KALVORA Software"), box(0, 0.529, 32.597, 3.895),
                      {.family = QStringLiteral("Verdana"), .pointSize = 9}, left));
     footer.add(label("ppLabel22", QStringLiteral("Usuário:"), box(95.250, 0.529, 13.081, 4.022), arial(10), left));
-    footer.add(field("ppDBText18", "USUARIO", box(109.273, 0.529, 38.894, 4.022), arial(10), left));
+    footer.add(field("ppDBText18", "USUARIO", box(109.273, 0.529, 38.894, 4.022), arial(10), left)).pipeline = values;
     footer.add(label("ppLabel18", QStringLiteral("Emissão:"), box(210.873, 0.529, 14.552, 3.969), arial(10), left));
     footer.add(SystemValue{.name = QStringLiteral("ppSystemVariable2"), .kind = SystemValueKind::PrintDateTime,
                            .box = box(226.219, 0.529, 27.263, 4.022), .font = arial(10), .alignment = left,
@@ -275,9 +285,10 @@ void buildSummary(Band& summary, const ReportPipelines& pipelines) {
 void buildReportRelatorio(Report& report, const ReportPipelines& pipelines) {
     report.page = PageSetup{};  // A4 landscape, margins 6.35 / 19.05 / 6.35 / 6.35, "Report"
     report.pipeline = pipelines.carcasses;
-    buildHeader(report.header);
+    buildHeader(report.header, pipelines.header);
     buildDetail(report.detail);
-    buildFooter(report.footer);
+    buildNoData(report.noData);
+    buildFooter(report.footer, pipelines.header);
     buildSummary(report.summary, pipelines);
 }
 

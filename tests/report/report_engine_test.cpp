@@ -197,3 +197,19 @@ TEST(Devices, EveryDeviceGetsTheSamePagesAndThePdfIsA4LandscapeWithEmbeddedFonts
         EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << line.toStdString();  // embedded
     }
 }
+
+TEST(PageFlow, TheNoDataBandStandsInForMissingRowsAndAFieldCanReadItsOwnPipeline) {
+    for (const int rows : {0, 3, 12}) {
+        SCOPED_TRACE(rows);
+        ListingReport listing(rows);
+        RowsPipeline run({{{"LINHA", QStringLiteral("Linha 1")}}});
+        listing.report.header.add(DataField{.name = "line", .field = "LINHA", .box = {0, 7 * mm, 80 * mm, 5 * mm}, .pipeline = &run});
+        listing.report.noData.height = 10 * mm;
+        listing.report.noData.add(Label{.name = "none", .caption = "Nada", .box = {0, 0, 80 * mm, 5 * mm}});
+        const std::vector<Page> pages = generateAllPages(listing.report);
+        for (const Page& page : pages) {
+            EXPECT_TRUE(page.textContent().contains(QStringLiteral("Linha 1"))) << "page " << page.number;
+            EXPECT_EQ(page.textContent().contains(QStringLiteral("Nada")), rows == 0 && page.number == 1) << "page " << page.number;
+        }
+    }
+}

@@ -95,14 +95,87 @@ TEST_F(RastreabilidadeReportTest, LogoIsAskedForOnceAndItsAbsenceIsNoError) {
     for (const report::Page& page : pages) EXPECT_EQ(page.images.size(), 1u);
 }
 
-TEST_F(RastreabilidadeReportTest, ARunWithoutRowsGivesAHeaderPageAndEmptySummaryBoxes) {
-    const std::vector<report::Page> pages = run(10, 0, {QStringLiteral("XX")});
-    ASSERT_EQ(pages.size(), 2u);
-    EXPECT_TRUE(pages[0].textContent().contains(QStringLiteral("Caracteríticas do Abate")));
-    EXPECT_TRUE(pages[0].textContent().contains(QStringLiteral("Página:")));
-    const QStringList summary = pages[1].textContent();
-    EXPECT_EQ(summary.count(QStringLiteral("Total")), 7);
-    EXPECT_EQ(summary.count(QStringLiteral("0,00")), 7);
+TEST_F(RastreabilidadeReportTest, ARunWithoutCarcassesStatesItsParametersAndSaysSo) {
+    struct Case {
+        const char* name;
+        QDate date;
+        double lot;
+        QStringList memo;
+        const char* dateText;
+        const char* lotText;
+        const char* destinations;
+    };
+    const Case cases[] = {
+        {"a day without slaughter", QDate(2026, 12, 20), 0, {}, "20/12/2026", "< Todos >", "< Todas >"},
+        {"a lot none of whose carcasses went to the destination", fixtureDay, 7, {"EUA"}, "15/12/2026", "7", "EUA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report->selectLine(10);
+        report->prepareRun({10, c.date, c.lot, c.memo});
+        ASSERT_EQ(report->dataSets.Q_Relatorio.recordCount(), 0);
+        const std::vector<report::Page> pages = report::generateAllPages(report->ReportRelatorio);
+        ASSERT_EQ(pages.size(), 2u);
+        for (const report::Page& page : pages) {
+            const QStringList texts = page.textContent();
+            for (const char* expected : {"Linha B", c.dateText, c.lotText, c.destinations,
+                                         "Serviço de Inspeção Federal - 101 - Barretos - SP", "TESTER"})
+                EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " on page " << page.number;
+        }
+        const QString none = QStringLiteral("Nenhuma carcaça encontrada para os parâmetros informados.");
+        EXPECT_EQ(pages[0].textContent().count(none), 1);
+        EXPECT_FALSE(pages[1].textContent().contains(none));
+        const QStringList summary = pages[1].textContent();
+        EXPECT_EQ(summary.count(QStringLiteral("Total")), 7);
+        EXPECT_EQ(summary.count(QStringLiteral("0,00")), 7);
+    }
+    // A day with carcasses has no such line.
+    EXPECT_FALSE(run(10, 0, {}).front().textContent().contains(QStringLiteral("Nenhuma carcaça encontrada para os parâmetros informados.")));
+}
+
+TEST_F(RastreabilidadeReportTest, DestinationCodesAreCheckedBeforeTheRunAndUnknownOnesNamed) {
+    struct Case {
+        const char* name;
+        QStringList memo;
+        const char* error;  // empty: the run goes ahead
+        QStringList keyThree;
+        const char* destinations;
+    };
+    const Case cases[] = {
+        {"codes compared trimmed and in upper case", {" ue ", "", "Chn"}, "", {"UE", "CHN"}, "UE, CHN"},
+        {"an inactive destination is still a destination", {"EUA"}, "", {"EUA"}, "EUA"},
+        {"one unknown code", {"UE", "XYZ"}, "Habilitação não encontrada: XYZ.", {}, ""},
+        {"every unknown code, once each, in memo order", {"xyz", "UE", " abc", "XYZ"},
+         "Habilitações não encontradas: XYZ, ABC.", {}, ""},
+        {"a destination the search does not offer", {"DEV"}, "Habilitação não encontrada: DEV.", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What an earlier run left in the list stays when a run is refused.
+        report->PreparaFiltroProcedencia({QStringLiteral("CHN")});
+        report->dataSets.Q_Relatorio.close();
+        report->selectLine(10);
+        QString error;
+        try {
+            report->prepareRun({10, fixtureDay, 0, c.memo});
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        data::Query key(session->DBXConnection);
+        key.setSql({QStringLiteral("SELECT CARACTER FROM VELDA.CLAUSULA_IN WHERE CHAVE = 3 ORDER BY ROWID")});
+        key.open();
+        QStringList codes;
+        for (; !key.eof(); key.next()) codes << key.field(0).asString();
+        if (error.isEmpty()) {
+            EXPECT_EQ(codes, c.keyThree);
+            EXPECT_EQ(report->listaProcedenciaFiltro, QString::fromUtf8(c.destinations));
+            EXPECT_TRUE(report->dataSets.Q_Relatorio.isActive());
+        } else {
+            EXPECT_EQ(codes, QStringList{QStringLiteral("CHN")});
+            EXPECT_FALSE(report->dataSets.Q_Relatorio.isActive());
+        }
+    }
 }
 
 TEST(RastreabilidadeReportOnADemoDay, PagesWeightsAndSummaryTotalsAgreeWithTheListing) {

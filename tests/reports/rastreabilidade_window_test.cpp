@@ -336,3 +336,24 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
     EXPECT_TRUE(written.read(2) == "PK");  // a zip container, as XLSX is
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
+
+TEST_F(WindowTest, UnknownDestinationCodesAreNamedInOneMessageAndNothingRuns) {
+    setDate(fixtureDay);
+    chooseLine(1);  // Linha B: line 10
+    window->edtDestinos->setFocus();
+    window->edtDestinos->setPlainText(QStringLiteral("ue\nXYZ\n abc \nxyz"));
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Habilitações não encontradas: XYZ, ABC.")});
+    EXPECT_EQ(printedPages, 0u);
+    EXPECT_FALSE(window->report.dataSets.Q_Relatorio.isActive());
+    EXPECT_TRUE(keyThree().isEmpty());
+    EXPECT_FALSE(window->busy());
+
+    window->edtDestinos->setFocus();
+    window->edtDestinos->setPlainText(QStringLiteral(" ue \nchn"));
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(keyThree(), (QStringList{"UE", "CHN"}));
+    EXPECT_EQ(window->report.listaProcedenciaFiltro, QStringLiteral("UE, CHN"));
+    EXPECT_EQ(printedPages, 2u);
+}

@@ -54,7 +54,7 @@ TEST_F(ReportDataSetsTest, CarcassRowsFollowLineDateLotAndDestinations) {
         {"every lot, no destination filter", 10, fixtureDay, 0, {}, 0, {"1", "2", "3", "4"}, "< Todos >"},
         {"lot 7", 10, fixtureDay, 7, {}, 0, {"1", "2"}, "7"},
         {"lot 12", 10, fixtureDay, 12, {}, 0, {"3", "4"}, "12"},
-        {"filter off whatever key 3 holds", 10, fixtureDay, 0, {"XX"}, 0, {"1", "2", "3", "4"}, "< Todos >"},
+        {"filter off whatever key 3 holds", 10, fixtureDay, 0, {"EUA"}, 0, {"1", "2", "3", "4"}, "< Todos >"},
         {"filter on with key 3 empty", 10, fixtureDay, 0, {}, 1, {}, nullptr},
         {"final classification overrides the lot's destination", 10, fixtureDay, 0, {"CHN"}, 1, {"2", "3"}, "< Todos >"},
         {"the lot's destination when there is no final classification", 10, fixtureDay, 0, {"UE"}, 1, {"1"}, "< Todos >"},
@@ -182,29 +182,27 @@ TEST_F(ReportDataSetsTest, DestinationSearchOffersTypePCodesNotYetChosenByPriori
     EXPECT_EQ(column(search, QStringLiteral("Destino")), (QStringList{"EUA", "CHN"}));
 }
 
-TEST_F(ReportDataSetsTest, DestinationFilterKeepsCodesAsTypedAndSkipsBlankLines) {
+TEST_F(ReportDataSetsTest, DestinationFilterSkipsBlankLinesAndWritesCodesAsTheDatabaseSpellsThem) {
     struct Case {
         QStringList memo;
         qint16 filter;
         const char* text;
+        QStringList keyThree;
     };
     const Case cases[] = {
-        {{"UE", "", "CHN"}, 1, "UE, CHN"},
-        {{"  ", ""}, 0, "< Todas >"},
-        {{}, 0, "< Todas >"},
-        {{" ue ", "UE", "UE"}, 1, " ue , UE, UE"},
+        {{"UE", "", "CHN"}, 1, "UE, CHN", {"UE", "CHN"}},
+        {{"  ", ""}, 0, "< Todas >", {}},
+        {{}, 0, "< Todas >", {}},
+        {{" ue ", "UE", "Ue"}, 1, "UE, UE, UE", {"UE", "UE", "UE"}},
     };
     for (const Case& c : cases) {
         const reports::DestinationFilter filter = setDestinations(c.memo);
         EXPECT_EQ(filter.filtrarProcedencia, c.filter);
         EXPECT_EQ(filter.listaProcedenciaFiltro, QString::fromUtf8(c.text));
-        QStringList nonBlank;
-        for (const QString& line : c.memo)
-            if (!line.trimmed().isEmpty()) nonBlank << line;
         data::Query keyThree(session->DBXConnection);
         keyThree.setSql({QStringLiteral("SELECT CARACTER FROM VELDA.CLAUSULA_IN WHERE CHAVE = 3 ORDER BY ROWID")});
         keyThree.open();
-        EXPECT_EQ(column(keyThree, QStringLiteral("CARACTER")), nonBlank);
+        EXPECT_EQ(column(keyThree, QStringLiteral("CARACTER")), c.keyThree);
     }
 }
 

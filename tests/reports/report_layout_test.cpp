@@ -43,7 +43,7 @@ protected:
         camara = summary({"CAMARA"});
         habilitacao = summary({"HABILITACAO"});
         reports::buildReportRelatorio(report, {&carcasses, &especie, &qualidade, &especieQualidade, &raca, &idade, &camara,
-                                               &habilitacao});
+                                               &habilitacao, nullptr});
     }
 
     RowsPipeline carcasses, especie, qualidade, especieQualidade, raca, idade, camara, habilitacao;
