@@ -179,7 +179,27 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
     QTemporaryDir folder;
     const ToolRun written = runTool(report(QStringLiteral("pdf"), {"--line", "10", "-o", folder.filePath("r214.pdf")}));
     EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
-    EXPECT_EQ(written.out, QStringLiteral("2 páginas gravadas em %1\n").arg(folder.filePath("r214.pdf")));
+    EXPECT_EQ(written.out, QStringLiteral("4 carcaças\n2 páginas gravadas em %1\n").arg(folder.filePath("r214.pdf")));
+}
+
+TEST_F(CommandLine, UnknownDestinationsStopTheRunAndADayWithoutCarcassesIsStillWritten) {
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("r214.pdf"));
+    for (const QString& command : {QStringLiteral("pdf"), QStringLiteral("rows")}) {
+        QStringList arguments = report(command, {"--line", "10", "--dest", "xyz", "--dest", "ue", "--dest", "DEV"});
+        if (command == u"pdf") arguments << QStringLiteral("-o") << pdf;
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.exitCode, 1) << command.toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("r214: Habilitações não encontradas: XYZ, DEV.\n"));
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    QStringList empty = report(QStringLiteral("pdf"), {"--line", "10", "--lot", "7", "--dest", "EUA", "-o", pdf});
+    const ToolRun written = runTool(empty);
+    EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_EQ(written.out, QStringLiteral("0 carcaças\n2 páginas gravadas em %1\n").arg(pdf));
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 TEST_F(CommandLine, QuietUnlessVerbose) {
