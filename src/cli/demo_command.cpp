@@ -3,6 +3,7 @@
 #include "loaded_library.h"
 #include "standard_output.h"
 
+#include "data/error.h"
 #include "data/query.h"
 #include "embedded/demo_database.h"
 #include "reports/report_data_sets.h"
@@ -27,7 +28,7 @@ QString demoFile(const QString& name) {
     if (QFileInfo(toolFolder) == QFileInfo(QStringLiteral(R214_BUILD_FOLDER))) return QDir(toolFolder).filePath(name);
     const QString dataFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("r214"));
     if (!QDir().mkpath(dataFolder))
-        throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(dataFolder).toStdString());
+        throw data::Error::file(QStringLiteral("Não foi possível criar a pasta %1").arg(dataFolder));
     return QDir(dataFolder).filePath(name);
 }
 
@@ -79,7 +80,7 @@ int runDemo(const Arguments& arguments) {
     request.dataAbate = latestSlaughterDay(module->DBXConnection);
     reports::ReportDataSets dataSets(module->DBXConnection);
     dataSets.Q_LinhaProducao.open();
-    if (dataSets.Q_LinhaProducao.isEmpty()) throw std::runtime_error("O usuário da demonstração não vê nenhuma linha de produção.");
+    if (dataSets.Q_LinhaProducao.isEmpty()) throw data::Error::userInput(QStringLiteral("O usuário da demonstração não vê nenhuma linha de produção."));
     request.idLinhaProducao = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
     const QString line = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString();
 

@@ -1,9 +1,10 @@
 #include "loaded_library.h"
 
+#include "data/error.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <stdexcept>
 
 namespace r214::cli {
 
@@ -24,7 +25,7 @@ QString libraryPath() {
 }  // namespace
 
 LoadedLibrary::LoadedLibrary() : m_library(libraryPath()) {
-    if (!m_library.load()) throw std::runtime_error(m_library.errorString().toStdString());
+    if (!m_library.load()) throw data::Error::file(m_library.errorString());
     dbSyncXE = resolve<decltype(&::DBSyncXE)>("DBSyncXE");
     setEmpresa = resolve<decltype(&::SetEmpresa)>("SetEmpresa");
     openWindow = resolve<decltype(&::Ex_F_RRastreabilidadeCaracterisitcasAbate)>("Ex_F_RRastreabilidadeCaracterisitcasAbate");
@@ -33,13 +34,14 @@ LoadedLibrary::LoadedLibrary() : m_library(libraryPath()) {
 }
 
 void LoadedLibrary::check(int32_t status) const {
-    if (status != 0) throw std::runtime_error(lastError());
+    // The library has already worded its failure for the user.
+    if (status != 0) throw data::Error::userInput(QString::fromUtf8(lastError()));
 }
 
 template <typename Function>
 Function LoadedLibrary::resolve(const char* name) {
     auto function = reinterpret_cast<Function>(m_library.resolve(name));
-    if (!function) throw std::runtime_error(QStringLiteral("The R214 library lacks %1").arg(QLatin1String(name)).toStdString());
+    if (!function) throw data::Error::file(QStringLiteral("The R214 library lacks %1").arg(QLatin1String(name)));
     return function;
 }
 

@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "command_table.h"
+#include "data/error.h"
 #include "library/application.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
                           QStringLiteral("Mais em \"r214 %1 --help\".\n").arg(command->name));
         return exitUsage;
     } catch (const std::exception& error) {
-        print(stderr, QStringLiteral("r214: %1\n").arg(QString::fromUtf8(error.what())));
+        print(stderr, QStringLiteral("r214: %1\n").arg(r214::data::messageForUser(error)));
         return exitFailure;
     }
 }

@@ -4,6 +4,8 @@
 #include "password.h"
 #include "standard_output.h"
 
+#include "data/error.h"
+
 #include <QApplication>
 
 namespace r214::cli {
@@ -26,7 +28,7 @@ int runOpen(const Arguments& arguments) {
     if (opened == 0 && modeless) QApplication::exec();
     const QString openError = QString::fromUtf8(library.lastError());
     library.check(library.libExit());
-    if (opened != 0) throw std::runtime_error(openError.toStdString());
+    if (opened != 0) throw data::Error::userInput(openError);
     out.finish();
     return 0;
 }

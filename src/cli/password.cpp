@@ -2,9 +2,10 @@
 
 #include "arguments.h"
 
+#include "data/error.h"
+
 #include <QFile>
 #include <cstdio>
-#include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,10 +16,10 @@ namespace {
 QString passwordFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível ler a senha de %1: %2").arg(path, file.errorString()).toStdString());
+        throw data::Error::file(QStringLiteral("Não foi possível ler a senha de %1: %2").arg(path, file.errorString()));
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    if (line.isEmpty()) throw std::runtime_error(QStringLiteral("O arquivo de senha %1 está vazio.").arg(path).toStdString());
+    if (line.isEmpty()) throw data::Error::file(QStringLiteral("O arquivo de senha %1 está vazio.").arg(path));
     return QString::fromUtf8(line);
 }
 

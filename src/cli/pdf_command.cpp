@@ -5,6 +5,7 @@
 #include "session_options.h"
 #include "standard_output.h"
 
+#include "data/error.h"
 #include "report/devices.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ WrittenReport writeReport(session::TGlobal_Library& module, const reports::RunRe
     }
     if (!pngFolder.isEmpty()) {
         if (!QDir().mkpath(pngFolder))
-            throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta %1").arg(pngFolder).toStdString());
+            throw data::Error::file(QStringLiteral("Não foi possível criar a pasta %1").arg(pngFolder));
         const Progress progress(*report);
         written.pages = report::writePngPages(report->ReportRelatorio, pngFolder, 80);
     }

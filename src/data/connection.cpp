@@ -1,6 +1,6 @@
 #include "data/connection.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 
 #include <atomic>
 
@@ -45,7 +45,8 @@ void Connection::removeParam(const QString& name) {
 void Connection::open() {
     if (isOpen()) return;
     // A fault of ours, never the user's: every connection the library opens is given its engines.
-    if (!m_backendFactory) throw DatabaseError(QStringLiteral("Connection %1 has no database engines").arg(m_connectionName));
+    if (!m_backendFactory)
+        throw Error::internal(QStringLiteral("A conexão %1 não tem motores de banco de dados.").arg(m_connectionName));
     m_backend = m_backendFactory({m_database, m_userName, m_password, uniqueQtName(m_connectionName)});
     if (!m_afterConnect) return;
     try {
@@ -59,7 +60,7 @@ void Connection::open() {
 void Connection::close() { m_backend.reset(); }
 
 Backend& Connection::backend() {
-    if (!m_backend) throw DatabaseError(QStringLiteral("Connection %1 is not open").arg(m_connectionName));
+    if (!m_backend) throw Error::database(QStringLiteral("A conexão %1 não está aberta.").arg(m_connectionName));
     return *m_backend;
 }
 

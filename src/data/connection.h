@@ -20,7 +20,7 @@ struct ConnectRequest {
     QString qtConnectionName;
 };
 
-// Opens the engine that a database name chooses, logged in; throws DatabaseError. The data layer
+// Opens the engine that a database name chooses, logged in; throws data::Error. The data layer
 // knows no engine above it: whoever creates a connection hands it the factory, as QtSql reaches
 // its drivers by registered name.
 using BackendFactory = std::function<std::unique_ptr<Backend>(const ConnectRequest&)>;

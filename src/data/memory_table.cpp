@@ -1,6 +1,6 @@
 #include "data/memory_table.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/query.h"
 
 namespace r214::data {
@@ -26,7 +26,7 @@ int MemoryTable::indexOf(const QString& name) const {
 
 void MemoryTable::setValue(int row, int column, const QVariant& value) {
     if (column != m_editableColumn)
-        throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(m_columns.at(size_t(column)).name));
+        throw Error::internal(QStringLiteral("O campo '%1' não pode ser alterado.").arg(m_columns.at(size_t(column)).name));
     m_rows.at(size_t(row)).at(size_t(column)) = value;
 }
 

@@ -1,6 +1,6 @@
 #include "data/oracle_backend.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -64,9 +64,9 @@ OracleBinding oracleBinding(const Param& param) {
 QString chooseOracleDriver(const QStringList& availableDrivers) {
     if (availableDrivers.contains(u"QOCI")) return QStringLiteral("QOCI");
     if (availableDrivers.contains(u"QODBC")) return QStringLiteral("QODBC");
-    throw DatabaseError(QStringLiteral(
-        "No Oracle database driver is installed: install Qt's Oracle SQL driver (QOCI), or Qt's "
-        "ODBC SQL driver (Debian package libqt6sql6-odbc) together with an Oracle ODBC driver."));
+    throw Error::database(QStringLiteral(
+        "Nenhum driver de banco de dados Oracle está instalado: instale o driver SQL Oracle do Qt (QOCI), "
+        "ou o driver SQL ODBC do Qt (pacote Debian libqt6sql6-odbc) junto com um driver ODBC do Oracle."));
 }
 
 QString odbcConnectionString(const QString& connectIdentifier, const QString& odbcDriverName) {
@@ -87,10 +87,7 @@ std::unique_ptr<Backend> openOracleBackend(const QString& connectIdentifier, con
     database.setUserName(user);
     database.setPassword(password);
     auto backend = std::make_unique<OracleBackend>(database);
-    if (!database.open()) {
-        const QSqlError error = database.lastError();
-        throw DatabaseError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
-    }
+    if (!database.open()) throw Error::fromSql(database.lastError());
     return backend;
 }
 

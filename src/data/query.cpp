@@ -1,21 +1,13 @@
 #include "data/query.h"
 
 #include "data/connection.h"
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/statement_parameters.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
 
 namespace r214::data {
-
-namespace {
-
-QString errorText(const QSqlError& error) {
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
-}  // namespace
 
 Query::Query(Connection& connection) : m_connection(&connection) {}
 
@@ -46,7 +38,7 @@ void Query::refreshParams() {
 Param& Query::paramByName(const QString& name) {
     for (Param& param : m_params)
         if (param.name().compare(name, Qt::CaseInsensitive) == 0) return param;
-    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw Error::internal(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
 }
 
 QSqlQuery Query::run() {
@@ -55,10 +47,10 @@ QSqlQuery Query::run() {
         toPositional(backend.translate(text()), [&](const QString& name) { return backend.marker(paramByName(name)); });
     QSqlQuery query(backend.database());
     query.setForwardOnly(true);
-    if (!query.prepare(statement.sql)) throw DatabaseError(errorText(query.lastError()));
+    if (!query.prepare(statement.sql)) throw Error::fromSql(query.lastError());
     for (int index : statement.positions)
         query.addBindValue(backend.bindValue(paramByName(statement.names[index])));
-    if (!query.exec()) throw DatabaseError(errorText(query.lastError()));
+    if (!query.exec()) throw Error::fromSql(query.lastError());
     return query;
 }
 
@@ -79,7 +71,7 @@ void Query::open() {
         for (const Field& field : fields) row.push_back(convertValue(query.value(field.index()), field.dataType()));
         rows.push_back(std::move(row));
     }
-    if (query.lastError().isValid()) throw DatabaseError(errorText(query.lastError()));
+    if (query.lastError().isValid()) throw Error::fromSql(query.lastError());
     m_fields = std::move(fields);
     m_rows = std::move(rows);
     m_current = 0;
@@ -117,7 +109,7 @@ const Field* Query::findField(const QString& name) const {
 
 const Field& Query::fieldByName(const QString& name) const {
     if (const Field* field = findField(name)) return *field;
-    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    throw Error::internal(QStringLiteral("Campo '%1' não encontrado.").arg(name));
 }
 
 Field& Query::fieldByName(const QString& name) {

@@ -1,6 +1,6 @@
 #include "embedded/catalog.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "embedded/embedded_database.h"
 #include "embedded/password_hash.h"
 #include "embedded/sqlite_connection.h"
@@ -15,7 +15,7 @@ CatalogLogin logIn(const QString& folder, const QString& user, const QString& pa
         SqliteStatement userRow(catalog, QStringLiteral("SELECT PASSWORD_HASH FROM USERS WHERE NAME = ?"));
         userRow.bind(1, login.user);
         if (!userRow.step() || !verifyPassword(password, userRow.column(0).toString()))
-            throw data::DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+            throw data::Error::database(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
 
         SqliteStatement roles(catalog, QStringLiteral("SELECT R.NAME, R.PASSWORD_HASH FROM USER_ROLES U "
                                                       "JOIN ROLES R ON R.NAME = U.ROLE_NAME WHERE U.USER_NAME = ?"));
@@ -25,9 +25,9 @@ CatalogLogin logIn(const QString& folder, const QString& user, const QString& pa
         SqliteStatement companies(catalog, QStringLiteral("SELECT CODIGO_EMPRESA FROM USER_COMPANIES WHERE USER_NAME = ?"));
         companies.bind(1, login.user);
         while (companies.step()) login.permittedCompanies.insert(companies.column(0).toLongLong());
-    } catch (const data::DatabaseError& error) {
+    } catch (const data::Error& error) {
         if (error.message().startsWith(u"ORA-")) throw;
-        throw data::DatabaseError(QStringLiteral("Embedded database catalog %1 is unreadable: %2")
+        throw data::Error::file(QStringLiteral("O catálogo %1 do banco de dados embutido não pode ser lido: %2")
                                       .arg(catalogFilePath(folder), error.message()));
     }
     return login;

@@ -13,8 +13,8 @@ struct CatalogLogin {
     std::set<qint64> permittedCompanies;
 };
 
-// Checks user and password against the catalog of an embedded database; throws DatabaseError
-// ("ORA-01017: ...") for an unknown user or a wrong password, alike.
+// Checks user and password against the catalog of an embedded database; throws a database
+// error ("ORA-01017: ...") for an unknown user or a wrong password, alike.
 CatalogLogin logIn(const QString& folder, const QString& user, const QString& password);
 
 }  // namespace r214::embedded

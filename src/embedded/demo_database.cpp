@@ -1,6 +1,6 @@
 #include "embedded/demo_database.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "embedded/suite_database_builder.h"
 
 #include <QDir>
@@ -248,8 +248,9 @@ void insertSlaughter(SuiteDatabaseBuilder& builder, Dice& dice, const DemoOption
 
 void createDemoDatabase(const QString& folder, const DemoOptions& options, const QString& rolePassword) {
     if (options.days < 1 || options.carcassesPerDay < 0)
-        throw data::DatabaseError(QStringLiteral("The demo database needs at least one day and no negative carcass count"));
-    if (QFileInfo::exists(folder)) throw data::DatabaseError(QStringLiteral("%1 already exists").arg(folder));
+        throw data::Error::userInput(
+            QStringLiteral("O banco de dados de demonstração precisa de ao menos um dia e de um número não negativo de carcaças."));
+    if (QFileInfo::exists(folder)) throw data::Error::file(QStringLiteral("%1 já existe.").arg(folder));
     const QString partial = folder + QStringLiteral(".partial");
     QDir(partial).removeRecursively();
     try {
@@ -270,7 +271,7 @@ void createDemoDatabase(const QString& folder, const DemoOptions& options, const
     }
     if (!QDir().rename(partial, folder)) {
         QDir(partial).removeRecursively();
-        throw data::DatabaseError(QStringLiteral("Cannot move the demo database into %1").arg(folder));
+        throw data::Error::file(QStringLiteral("Não foi possível mover o banco de dados de demonstração para %1.").arg(folder));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "embedded/embedded_backend.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "embedded/catalog.h"
 #include "embedded/oracle_translation.h"
 
@@ -33,7 +33,7 @@ EmbeddedBackend::~EmbeddedBackend() {
 
 sqlite3* EmbeddedBackend::handle() const {
     sqlite3* db = handleOf<sqlite3*>(m_database.driver()->handle(), "sqlite3*");
-    if (!db) throw data::DatabaseError(QStringLiteral("The embedded engine's connection is not available"));
+    if (!db) throw data::Error::internal(QStringLiteral("A conexão do motor embutido não está disponível."));
     return db;
 }
 
@@ -70,7 +70,7 @@ std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const 
     database.setDatabaseName(QStringLiteral(":memory:"));
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     auto backend = std::make_unique<EmbeddedBackend>(database, std::move(session));
-    if (!database.open()) throw data::DatabaseError(database.lastError().text());
+    if (!database.open()) throw data::Error::fromSql(database.lastError());
     backend->session().install(backend->handle());
     return backend;
 }

@@ -29,7 +29,7 @@ private:
     std::unique_ptr<EmbeddedSession> m_session;
 };
 
-// Logs in against the folder's catalog and opens a session; throws DatabaseError.
+// Logs in against the folder's catalog and opens a session; throws data::Error.
 std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const QString& user,
                                                    const QString& password, const QString& qtConnectionName);
 

@@ -1,6 +1,6 @@
 #include "embedded/embedded_database.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,16 +24,17 @@ QString catalogFilePath(const QString& folder) { return QDir(folder).filePath(QS
 
 void checkEmbeddedDatabaseFolder(const QString& folder) {
     if (!QFileInfo(folder).isDir())
-        throw data::DatabaseError(QStringLiteral("Embedded suite database not found: folder %1 does not exist").arg(folder));
+        throw data::Error::file(
+            QStringLiteral("Banco de dados embutido não encontrado: a pasta %1 não existe.").arg(folder));
     if (!QFileInfo::exists(catalogFilePath(folder)))
-        throw data::DatabaseError(
-            QStringLiteral("%1 is not an embedded suite database: it has no catalog.sqlite").arg(folder));
+        throw data::Error::file(
+            QStringLiteral("%1 não é um banco de dados embutido: não tem o arquivo catalog.sqlite.").arg(folder));
 }
 
 QString schemaScript(const QString& name) {
     initialiseSchemaResources();
     QFile file(QStringLiteral(":/embedded/schema/%1.sql").arg(name));
-    if (!file.open(QIODevice::ReadOnly)) throw data::DatabaseError(QStringLiteral("No schema script for %1").arg(name));
+    if (!file.open(QIODevice::ReadOnly)) throw data::Error::internal(QStringLiteral("Não há script de esquema para %1.").arg(name));
     return QString::fromUtf8(file.readAll());
 }
 

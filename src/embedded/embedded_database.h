@@ -11,7 +11,7 @@ const QStringList& suiteSchemas();
 QString schemaFilePath(const QString& folder, const QString& schema);
 QString catalogFilePath(const QString& folder);
 
-// Throws DatabaseError when the folder or its catalog is missing.
+// Throws a file error when the folder or its catalog is missing.
 void checkEmbeddedDatabaseFolder(const QString& folder);
 
 // The text of a schema file (its CREATE statements), from the library's resources.

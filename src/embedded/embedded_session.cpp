@@ -1,6 +1,6 @@
 #include "embedded/embedded_session.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "embedded/embedded_database.h"
 #include "embedded/engine_functions.h"
 #include "embedded/password_hash.h"
@@ -30,9 +30,9 @@ void EmbeddedSession::install(sqlite3* db) {
 void EmbeddedSession::enableRole(sqlite3* db, const SetRoleCommand& command) {
     const auto granted = m_login.grantedRoleHashes.find(command.role);
     if (granted == m_login.grantedRoleHashes.end())
-        throw data::DatabaseError(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(command.role));
+        throw data::Error::database(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(command.role));
     if (command.password.isEmpty() || !verifyPassword(command.password, granted->second))
-        throw data::DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(command.role));
+        throw data::Error::database(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(command.role));
     if (!m_roleEnabled) attachSchemas(db);
     m_roleEnabled = true;
     recordCall(QStringLiteral("SET ROLE ") + command.role);
@@ -42,7 +42,7 @@ void EmbeddedSession::attachSchemas(sqlite3* db) {
     for (const QString& schema : suiteSchemas()) {
         const QString path = schemaFilePath(m_folder, schema);
         if (!QFileInfo::exists(path))
-            throw data::DatabaseError(QStringLiteral("Embedded suite database file missing: %1").arg(path));
+            throw data::Error::file(QStringLiteral("Falta o arquivo %1 do banco de dados embutido.").arg(path));
         const QString uri = readOnlyFileUri(path);
         const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS %2; SELECT COUNT(*) FROM %2.sqlite_master;")
                                    .arg(QString(uri).replace(u'\'', QStringLiteral("''")), schema);
@@ -51,8 +51,8 @@ void EmbeddedSession::attachSchemas(sqlite3* db) {
             for (const QString& attached : suiteSchemas())
                 sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(attached).toUtf8().constData(), nullptr,
                              nullptr, nullptr);
-            throw data::DatabaseError(
-                QStringLiteral("Embedded suite database file %1 cannot be read: %2").arg(path, message));
+            throw data::Error::file(
+                QStringLiteral("O arquivo %1 do banco de dados embutido não pode ser lido: %2").arg(path, message));
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "embedded/oracle_date_format.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 
 #include <cctype>
 
@@ -12,7 +12,7 @@ void appendDigits(std::string& out, int value, int digits) {
     for (int divisor = digits == 4 ? 1000 : 10; divisor > 0; divisor /= 10) out += char('0' + value / divisor % 10);
 }
 
-[[noreturn]] void unknownFormat() { throw data::DatabaseError(QStringLiteral("ORA-01821: date format not recognized")); }
+[[noreturn]] void unknownFormat() { throw data::Error::database(QStringLiteral("ORA-01821: date format not recognized")); }
 
 bool startsWithElement(std::string_view rest, std::string_view element) {
     if (rest.size() < element.size()) return false;

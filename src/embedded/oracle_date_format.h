@@ -13,8 +13,8 @@ struct DateParts {
 bool parseStoredDate(std::string_view text, DateParts& parts);
 
 // Formats a date with an Oracle date format model (the elements YYYY, YY, MM, DD, HH24, HH12,
-// HH, MI, SS in any letter case, punctuation and "quoted text" as they stand). Throws
-// DatabaseError for an element it does not know. Works on bytes: it runs once per row of a
+// HH, MI, SS in any letter case, punctuation and "quoted text" as they stand). Throws a
+// database error for an element it does not know. Works on bytes: it runs once per row of a
 // report query.
 std::string formatOracleDate(const DateParts& date, std::string_view format);
 

@@ -1,6 +1,6 @@
 #include "embedded/oracle_translation.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/sql_lexer.h"
 #include "embedded/suite_routines.h"
 
@@ -10,7 +10,7 @@
 
 namespace r214::embedded {
 
-using data::DatabaseError;
+using data::Error;
 using data::Token;
 using data::TokenKind;
 using Tokens = std::vector<Token>;
@@ -35,7 +35,7 @@ public:
             if (token.is(u"(")) parentheses.push_back(i);
             else if (token.is(u"CASE")) cases.push_back(i);
             else if (token.is(u")")) {
-                if (parentheses.empty()) throw DatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+                if (parentheses.empty()) throw Error::database(QStringLiteral("ORA-00933: SQL command not properly ended"));
                 pair(parentheses.back(), i);
                 parentheses.pop_back();
             } else if (token.is(u"END") && !cases.empty()) {
@@ -43,7 +43,7 @@ public:
                 cases.pop_back();
             }
         }
-        if (!parentheses.empty()) throw DatabaseError(QStringLiteral("ORA-00907: missing right parenthesis"));
+        if (!parentheses.empty()) throw Error::database(QStringLiteral("ORA-00907: missing right parenthesis"));
     }
 
     int size() const { return int(m_tokens.size()); }
@@ -116,7 +116,7 @@ QString rewriteNames(const TokenMap& tokens, int from, int to) {
             const OpenCall call = calls.back();
             calls.pop_back();
             if (call.takesOneArgument && (call.sawSeparator || tokens.next(call.open + 1) == call.close))
-                throw DatabaseError(
+                throw Error::database(
                     QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(call.name));
             out += call.closingText;
             continue;
@@ -134,10 +134,10 @@ QString rewriteNames(const TokenMap& tokens, int from, int to) {
         if (dotted.parts >= 3 || (dotted.parts == 2 && called)) {
             const SuiteRoutine* routine = findSuiteRoutine(dotted.name);
             if (!routine)
-                throw DatabaseError(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(dotted.name.toUpper()));
+                throw Error::database(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(dotted.name.toUpper()));
             if (!tokens.isAt(open, u"(")) {
                 if (routine->expansion)
-                    throw DatabaseError(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                    throw Error::database(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
                                             .arg(dotted.name.toUpper()));
                 out += QString::fromLatin1(routine->engineFunction) + QStringLiteral("()");
                 i = dotted.last;
@@ -176,7 +176,7 @@ bool isKeyword(const Token& token) {
     return false;
 }
 
-DatabaseError missingExpression() { return DatabaseError(QStringLiteral("ORA-00936: missing expression")); }
+Error missingExpression() { return Error::database(QStringLiteral("ORA-00936: missing expression")); }
 
 // The first token of the operand that ends at `last`.
 int operandStart(const TokenMap& tokens, int last) {
@@ -254,8 +254,8 @@ QString nullSafeConcatenation(const QString& sql) {
 QString translateBlock(const TokenMap& tokens, int begin) {
     const int nameToken = tokens.next(begin + 1);
     const auto unsupported = [&] {
-        return DatabaseError(QStringLiteral("ORA-06550: the embedded database runs a block holding one procedure "
-                                            "call only: %1").arg(joined(tokens, 0, tokens.size() - 1).simplified()));
+        return Error::database(QStringLiteral("ORA-06550: o banco de dados embutido executa blocos com uma única "
+                                              "chamada de procedimento: %1").arg(joined(tokens, 0, tokens.size() - 1).simplified()));
     };
     if (nameToken >= tokens.size() || tokens[nameToken].kind != TokenKind::Identifier) throw unsupported();
     const DottedName dotted = readDottedName(tokens, nameToken);
@@ -269,9 +269,9 @@ QString translateBlock(const TokenMap& tokens, int begin) {
     if (!tokens.isAt(semicolon, u";") || !tokens.isAt(end, u"END") || afterEnd < tokens.size()) throw unsupported();
     const SuiteRoutine* routine = findSuiteRoutine(dotted.name);
     if (!routine)
-        throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(dotted.name.toUpper()));
+        throw Error::database(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(dotted.name.toUpper()));
     if (!routine->isProcedure)
-        throw DatabaseError(QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(dotted.name.toUpper()));
+        throw Error::database(QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(dotted.name.toUpper()));
     const QString arguments = callEnd > dotted.last ? rewriteNames(tokens, open + 1, callEnd - 1) : QString();
     return QStringLiteral("SELECT ") + QString::fromLatin1(routine->engineFunction) + u'(' + arguments + u')';
 }
@@ -282,7 +282,7 @@ QString translateOracleSql(const QString& sql) {
     const Tokens list = data::tokenize(sql);
     for (const Token& token : list)
         if (token.kind == TokenKind::Unterminated)
-            throw DatabaseError(token.text.startsWith(u"/*") ? QStringLiteral("ORA-01742: comment not terminated properly")
+            throw Error::database(token.text.startsWith(u"/*") ? QStringLiteral("ORA-01742: comment not terminated properly")
                                                              : QStringLiteral("ORA-01756: quoted string not properly terminated"));
     const TokenMap tokens(list);
     const int first = tokens.next(0);

@@ -10,7 +10,7 @@ namespace r214::embedded {
 // included, with or without parentheses), SYSDATE, USER, NVL, DELETE without FROM, a
 // BEGIN ... END block calling one procedure, and || with Oracle's rule that a null part
 // concatenates as empty text. Strings, quoted identifiers, comments and :name parameters stay as
-// they are. Throws DatabaseError, in the database's style, for an unknown routine and for a block
+// they are. Throws a database error, in the database's style, for an unknown routine and for a block
 // the engine cannot run.
 QString translateOracleSql(const QString& sql);
 

@@ -1,11 +1,10 @@
 #include "embedded/password_hash.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
 #include <openssl/evp.h>
-#include <stdexcept>
 
 namespace r214::embedded {
 
@@ -29,7 +28,7 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
     QByteArray result(length, '\0');
     if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
                           int(salt.size()), rounds, EVP_sha256(), length, reinterpret_cast<unsigned char*>(result.data())) != 1)
-        throw std::runtime_error("PKCS5_PBKDF2_HMAC failed");
+        throw data::Error::internal(QStringLiteral("PKCS5_PBKDF2_HMAC failed"));
     return result;
 }
 
@@ -49,7 +48,7 @@ bool verifyPassword(const QString& password, const QString& storedHash) {
     const qlonglong rounds = parts[1].toLongLong(&ok);
     if (!ok || rounds < 1) return false;
     if (rounds > maximumHashRounds)
-        throw data::DatabaseError(
+        throw data::Error::file(
             QStringLiteral("O hash de senha do catálogo pede %1 iterações; o máximo aceito é %2.").arg(rounds).arg(maximumHashRounds));
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());

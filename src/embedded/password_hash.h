@@ -9,7 +9,7 @@ namespace r214::embedded {
 // "pbkdf2-sha256$iterations$salt$hash" with salt and hash in base64.
 QString hashPassword(const QString& password);
 
-// False for a wrong password or a hash that is not of this format. Throws DatabaseError when the
+// False for a wrong password or a hash that is not of this format. Throws a file error when the
 // hash asks for more rounds than maximumHashRounds: the catalog is data, and a crafted one must
 // not be able to hold a login for minutes.
 bool verifyPassword(const QString& password, const QString& storedHash);

@@ -1,6 +1,6 @@
 #include "embedded/sqlite_connection.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -9,7 +9,7 @@ namespace r214::embedded {
 
 void throwSqliteError(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-    throw data::DatabaseError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+    throw data::Error::database(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
 QString readOnlyFileUri(const QString& path) {
@@ -22,7 +22,7 @@ SqliteConnection::SqliteConnection(const QString& path, bool readOnly) {
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
-        throw data::DatabaseError(QStringLiteral("%1: %2").arg(path, message));
+        throw data::Error::file(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, message));
     }
 }
 

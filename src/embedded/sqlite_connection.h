@@ -10,7 +10,7 @@ namespace r214::embedded {
 // would add nothing.
 class SqliteConnection {
 public:
-    // Opens a file (read-only or read-write-create) or ":memory:"; throws DatabaseError.
+    // Opens a file (read-only or read-write-create) or ":memory:"; throws a file error.
     SqliteConnection(const QString& path, bool readOnly);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;

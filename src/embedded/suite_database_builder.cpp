@@ -1,6 +1,6 @@
 #include "embedded/suite_database_builder.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "embedded/embedded_database.h"
 #include "embedded/password_hash.h"
 
@@ -13,8 +13,9 @@ namespace {
 QString preparedFolder(const QString& folder) {
     QDir dir(folder);
     if (dir.exists() && !dir.isEmpty())
-        throw data::DatabaseError(QStringLiteral("Folder %1 already holds files; choose a new or empty folder").arg(folder));
-    if (!QDir().mkpath(folder)) throw data::DatabaseError(QStringLiteral("Cannot create folder %1").arg(folder));
+        throw data::Error::file(
+            QStringLiteral("A pasta %1 já contém arquivos; escolha uma pasta nova ou vazia.").arg(folder));
+    if (!QDir().mkpath(folder)) throw data::Error::file(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
     return folder;
 }
 

@@ -1,5 +1,6 @@
 #include "forms/error_display.h"
 
+#include "data/error.h"
 #include "forms/messages.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ void runGuarded(const std::function<void()>& handler) {
         handler();
     } catch (const SilentAbort&) {
     } catch (const std::exception& error) {
-        showMessage(MessageKind::Error, QString::fromUtf8(error.what()));
+        showMessage(MessageKind::Error, data::messageForUser(error));
     }
 }
 

@@ -13,7 +13,8 @@ public:
 };
 
 // Runs an event handler as the window library's default error display does: a failure shows
-// its text in a message box and ends the action; a silent abort ends it without a message.
+// its message for the user in a message box and ends the action (an internal fault is logged
+// and worded generally); a silent abort ends it without a message.
 // Exceptions never cross Qt's event loop.
 void runGuarded(const std::function<void()>& handler);
 

@@ -1,6 +1,6 @@
 #include "forms/global_form7.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "forms/db_grid.h"
 #include "forms/error_display.h"
 #include "report/fonts.h"
@@ -86,13 +86,14 @@ bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !leavesTheWindow(event)) {
         for (const auto& [control, handler] : m_exitHandlers) {
             if (control != watched) continue;
+            if (!m_collectExitFailure) {
+                runGuarded(handler);
+                continue;
+            }
             try {
                 handler();
             } catch (...) {
-                if (m_collectExitFailure)
-                    m_exitFailure = std::current_exception();
-                else
-                    runGuarded([&] { std::rethrow_exception(std::current_exception()); });
+                m_exitFailure = std::current_exception();
             }
         }
     }

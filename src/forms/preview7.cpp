@@ -1,8 +1,10 @@
 #include "forms/preview7.h"
 
+#include "data/error.h"
 #include "forms/button_pictures.h"
 #include "forms/command_button.h"
 #include "forms/error_display.h"
+#include "forms/messages.h"
 #include "forms/preview_zoom_setting.h"
 #include "report/fonts.h"
 
@@ -84,9 +86,11 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QDialog(owner) {
 
     connect(ppViewer1, &report::PageViewer::pageChanged, this, guarded([this](int) { ppViewer1PageChange(); }));
     connect(ppViewer1, &report::PageViewer::statusChanged, this, guarded([this](const QString&) { ppViewer1StatusChange(); }));
+    // Pages are made from a timer, outside any handler: the viewer has already turned the failure
+    // into the user's message.
     connect(ppViewer1, &report::PageViewer::generationFailed, this, [this](const QString& message) {
         Executed = false;  // the next time the page field takes the focus the report is produced again
-        runGuarded([&] { throw std::runtime_error(message.toStdString()); });
+        showMessage(MessageKind::Error, message);
     });
     connect(ppViewer1, &report::PageViewer::zoomStepRequested, this, guarded([this](int direction) { stepZoom(direction); }));
 }
@@ -237,7 +241,7 @@ void TCF_Preview7::NumEdit1Exit() {
     const QString text = QString::number(NumEdit1->Value(), 'g', 17);
     bool whole = false;
     const int page = text.toInt(&whole);
-    if (!whole) throw std::runtime_error(QStringLiteral("'%1' não é um número inteiro válido.").arg(text).toStdString());
+    if (!whole) throw data::Error::userInput(QStringLiteral("'%1' não é um número inteiro válido.").arg(text));
     ppViewer1->gotoPage(page);
     // The field reads the page on screen, also when the number typed was past the last page.
     if (ppViewer1->absolutePageNo() > 0) NumEdit1->setValue(ppViewer1->absolutePageNo());

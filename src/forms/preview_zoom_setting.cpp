@@ -1,10 +1,10 @@
 #include "forms/preview_zoom_setting.h"
 
+#include "data/error.h"
 #include "session/role_password_setting.h"
 
 #include <QFile>
 #include <QSettings>
-#include <stdexcept>
 
 namespace r214::forms {
 
@@ -27,7 +27,7 @@ void writePreviewZoom(const QString& item) {
         settings.setValue(QLatin1String(settingsKey), item);
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo de configurações %1.").arg(path).toStdString());
+            throw data::Error::file(QStringLiteral("Não foi possível gravar o arquivo de configurações %1.").arg(path));
     }
     // The file may hold the role password: it stays readable by its owner only.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -1,5 +1,6 @@
 #include "library/r214.h"
 
+#include "data/error.h"
 #include "library/library.h"
 
 #include <string>
@@ -22,7 +23,7 @@ int32_t guarded(Action action) {
         action();
         return 0;
     } catch (const std::exception& error) {
-        lastError = error.what();
+        lastError = r214::data::messageForUser(error).toStdString();
     } catch (...) {
         lastError = "Erro desconhecido na biblioteca R214.";
     }

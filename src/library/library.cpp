@@ -1,6 +1,6 @@
 #include "library/library.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "forms/messages.h"
 #include "forms/modal_loop.h"
 #include "library/application.h"
@@ -41,7 +41,8 @@ void Library::InicializaBiblioteca() {
         m_ownedApplication = createApplication(argc, argv);
     } else {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            throw std::runtime_error("A biblioteca R214 precisa de uma aplicação com janelas (QApplication) no programa hospedeiro.");
+            throw data::Error::userInput(
+                QStringLiteral("A biblioteca R214 precisa de uma aplicação com janelas (QApplication) no programa hospedeiro."));
         // The host's application object outlives nothing of ours: release our windows with it.
         qAddPostRoutine(releaseAtApplicationExit);
     }
@@ -53,7 +54,7 @@ void Library::InicializaBiblioteca() {
 }
 
 session::TGlobal_Library& Library::globalLibrary() const {
-    if (!m_globalLibrary) throw std::runtime_error("A biblioteca R214 foi finalizada (LibExit) ou não foi iniciada.");
+    if (!m_globalLibrary) throw data::Error::userInput(QStringLiteral("A biblioteca R214 foi finalizada (LibExit) ou não foi iniciada."));
     return *m_globalLibrary;
 }
 
@@ -69,7 +70,8 @@ void Library::SetEmpresa(double codigo_empresa) { globalLibrary().SetEmpresa(cod
 void Library::Ex_F_RRastreabilidadeCaracterisitcasAbate(bool Modal) {
     // Without the session the window could only show errors from its own show event.
     if (!globalLibrary().DBXConnection.isOpen())
-        throw std::runtime_error("A janela do relatório R214 não pode ser aberta antes de DBSyncXE abrir a conexão com o banco de dados.");
+        throw data::Error::userInput(QStringLiteral(
+            "A janela do relatório R214 não pode ser aberta antes de DBSyncXE abrir a conexão com o banco de dados."));
     std::unique_ptr<QWidget> window = std::make_unique<reports::TF_RRastreabilidadeCaracterisitcasAbate>(
         globalLibrary(), *m_pesquisaGlobal7Report);
     m_reportWindow = window.get();

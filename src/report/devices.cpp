@@ -1,5 +1,6 @@
 #include "report/devices.h"
 
+#include "data/error.h"
 #include "report/page_generator.h"
 #include "report/page_painter.h"
 #include "report/pdf_writer.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <stdexcept>
 
 namespace r214::report {
 
@@ -77,7 +77,7 @@ int writePngPages(Report& report, const QString& folder, int dotsPerInch) {
         painter.end();
         const QString path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(page.number, 3, 10, QLatin1Char('0')));
         saveFile(path, [&](QIODevice& device) {
-            if (!image.save(&device, "PNG")) throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(path).toStdString());
+            if (!image.save(&device, "PNG")) throw data::Error::file(QStringLiteral("Não foi possível gravar %1").arg(path));
         });
         ++pages;
     }
@@ -102,7 +102,7 @@ int printReport(Report& report, QPrinter& printer) {
     const int from = ranged ? printer.fromPage() : 1;
     const int to = ranged ? printer.toPage() : 0;
     QPainter painter;
-    if (!painter.begin(&printer)) throw std::runtime_error("Não foi possível iniciar a impressão.");
+    if (!painter.begin(&printer)) throw data::Error::file(QStringLiteral("Não foi possível iniciar a impressão."));
     const QRectF target = printer.paperRect(QPrinter::DevicePixel);
     // Copies the printer cannot make itself are printed one after the other.
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();

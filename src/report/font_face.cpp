@@ -1,5 +1,6 @@
 #include "report/font_face.h"
 
+#include "data/error.h"
 #include "report/fonts.h"
 
 #include <QFontMetricsF>
@@ -10,7 +11,6 @@
 #include <hb.h>
 #include <map>
 #include <memory>
-#include <stdexcept>
 
 namespace r214::report {
 
@@ -58,8 +58,8 @@ FontFace& FontFace::of(const QRawFont& font) {
 
 FontFace::FontFace(const QRawFont& font) : m_basicGlyphs(0x10000, -1) {
     if (font.fontTable("glyf").isEmpty())
-        throw std::runtime_error(QStringLiteral("A fonte \"%1\" não tem contornos TrueType e não pode ser incluída no PDF.")
-                                     .arg(font.familyName()).toStdString());
+        throw data::Error::file(QStringLiteral("A fonte \"%1\" não tem contornos TrueType e não pode ser incluída no PDF.")
+                                    .arg(font.familyName()));
     hb_face_t* builder = hb_face_builder_create();
     QByteArray head, hhea, post, os2;
     for (const char* name : embeddedTables) {
@@ -157,7 +157,7 @@ FontFace* FontFace::fallbackFor(char32_t character, const QFont& font) {
 
 QByteArray FontFace::subset(const std::vector<uint16_t>& glyphs) const {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
-    if (!input) throw std::runtime_error("Memória insuficiente para incluir as fontes no PDF.");
+    if (!input) throw data::Error::file(QStringLiteral("Memória insuficiente para incluir as fontes no PDF."));
     hb_set_t* kept = hb_subset_input_glyph_set(input);
     for (uint16_t glyph : glyphs) hb_set_add(kept, glyph);
     // The content streams name glyphs by their ids in the installed font.
@@ -165,8 +165,8 @@ QByteArray FontFace::subset(const std::vector<uint16_t>& glyphs) const {
     hb_face_t* subsetFace = hb_subset_or_fail(m_face, input);
     hb_subset_input_destroy(input);
     if (!subsetFace)
-        throw std::runtime_error(QStringLiteral("Não foi possível reduzir a fonte %1 para o PDF.")
-                                     .arg(QString::fromLatin1(m_postScriptName)).toStdString());
+        throw data::Error::file(QStringLiteral("Não foi possível reduzir a fonte %1 para o PDF.")
+                                    .arg(QString::fromLatin1(m_postScriptName)));
     hb_blob_t* blob = hb_face_reference_blob(subsetFace);
     unsigned length = 0;
     const char* data = hb_blob_get_data(blob, &length);

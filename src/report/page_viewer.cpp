@@ -1,5 +1,6 @@
 #include "report/page_viewer.h"
 
+#include "data/error.h"
 #include "report/devices.h"
 #include "report/page_painter.h"
 
@@ -57,7 +58,7 @@ void PageViewer::generateInBackground() {
         if (!generateMore(pagesPerStep)) m_generationTimer.stop();
     } catch (const std::exception& error) {
         m_generationTimer.stop();
-        m_status = QString::fromUtf8(error.what());
+        m_status = data::messageForUser(error);
         emit statusChanged(m_status);
         emit generationFailed(m_status);
     }

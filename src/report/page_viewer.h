@@ -69,6 +69,7 @@ signals:
     void pageChanged(int pageNumber);
     void statusChanged(const QString& status);
     void pagesGenerated(int count);
+    // The text the user reads: an internal fault has already been logged and worded generally.
     void generationFailed(const QString& message);
     // The wheel with Ctrl asks for the next zoom up (+1) or down (-1).
     void zoomStepRequested(int direction);

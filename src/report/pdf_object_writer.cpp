@@ -1,9 +1,10 @@
 #include "report/pdf_object_writer.h"
 
+#include "data/error.h"
+
 #include <QIODevice>
 #include <libdeflate.h>
 #include <memory>
-#include <stdexcept>
 
 namespace r214::report {
 
@@ -67,10 +68,10 @@ void PdfObjectWriter::run() {
         if (written) {
             try {
                 write(job);
-            } catch (const std::exception& error) {
+            } catch (...) {
                 written = false;
                 lock.lock();
-                m_error = QString::fromUtf8(error.what());
+                m_failure = std::current_exception();
                 m_failed = true;
                 lock.unlock();
             }
@@ -93,7 +94,7 @@ void PdfObjectWriter::write(Job& job) {
         if (job.compress) {
             thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
                 libdeflate_alloc_compressor(compressionLevel));
-            if (!compressor) throw std::runtime_error("Memória insuficiente para comprimir o PDF.");
+            if (!compressor) throw data::Error::file(QStringLiteral("Memória insuficiente para comprimir o PDF."));
             m_compressed.resize(libdeflate_zlib_compress_bound(compressor.get(), job.stream.size()));
             m_compressed.resize(libdeflate_zlib_compress(compressor.get(), job.stream.data(), job.stream.size(),
                                                          m_compressed.data(), m_compressed.size()));
@@ -110,14 +111,14 @@ void PdfObjectWriter::write(Job& job) {
 void PdfObjectWriter::flush() {
     const std::string& bytes = m_out.bytes();
     if (!bytes.empty() && m_device.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o PDF: %1").arg(m_device.errorString()).toStdString());
+        throw data::Error::file(QStringLiteral("Não foi possível gravar o PDF: %1").arg(m_device.errorString()));
     m_flushed += (long long)bytes.size();
     m_out.clear();
 }
 
 void PdfObjectWriter::throwIfFailed() {
     std::lock_guard lock(m_mutex);
-    if (m_failed) throw std::runtime_error(m_error.toStdString());
+    if (m_failed) std::rethrow_exception(m_failure);
 }
 
 void PdfObjectWriter::finish(int catalog, int info) {
@@ -133,7 +134,7 @@ void PdfObjectWriter::finish(int catalog, int info) {
     m_offsets.resize(size_t(m_nextObject), -1);
     for (int object = 1; object < m_nextObject; ++object) {
         const long long offset = m_offsets[size_t(object)];
-        if (offset < 0) throw std::logic_error("PDF object " + std::to_string(object) + " was reserved but never written");
+        if (offset < 0) throw data::Error::internal(QStringLiteral("PDF object %1 was reserved but never written").arg(object));
         // Entries are exactly 20 bytes: ten digits of offset, generation, type, and EOL.
         std::string entry = std::to_string(offset);
         m_out << std::string(10 - entry.size(), '0') << entry << " 00000 n \n";

@@ -5,6 +5,7 @@
 #include <QString>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -61,7 +62,7 @@ private:
     PdfBuffer m_out;
     long long m_flushed = 0;
     std::string m_compressed;
-    QString m_error;
+    std::exception_ptr m_failure;  // the worker's, given to the caller as it was thrown
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/error.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -181,7 +183,7 @@ public:
     template <typename T>
     T& element(const QString& name) {
         if (T* found = findElement<T>(name)) return *found;
-        throw std::logic_error("report element not found: " + name.toStdString());
+        throw data::Error::internal(QStringLiteral("report element not found: %1").arg(name));
     }
 
     template <typename T>

@@ -1,18 +1,18 @@
 #include "report/saved_file.h"
 
+#include "data/error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <stdexcept>
 
 namespace r214::report {
 
 namespace {
 
 [[noreturn]] void failed(const QString& path, const QString& reason) {
-    throw std::runtime_error(
-        QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
+    throw data::Error::file(QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 // What the writer writes to: it collects the bytes and hands them on in large blocks to the

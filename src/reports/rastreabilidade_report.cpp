@@ -1,6 +1,6 @@
 #include "reports/rastreabilidade_report.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "reports/destination_filter.h"
 #include "reports/report_template.h"
 #include "session/database_routines.h"
@@ -51,7 +51,7 @@ void RastreabilidadeReport::selectLine(double idLinhaProducao) {
             lines.moveTo(row);
             return;
         }
-    throw data::DatabaseError(
+    throw data::Error::userInput(
         QStringLiteral("Linha de produção %1 não encontrada entre as linhas ativas permitidas ao usuário.").arg(idLinhaProducao));
 }
 

@@ -1,6 +1,6 @@
 #include "reports/report_data_sets.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "reports/report_statements.h"
 
 namespace r214::reports {
@@ -56,7 +56,7 @@ ReportDataSets::ReportDataSets(data::Connection& connection)
 const PipelineDefinition& ReportDataSets::pipeline(const QString& name) const {
     for (const PipelineDefinition& definition : m_pipelines)
         if (definition.name == name) return definition;
-    throw std::logic_error("no pipeline " + name.toStdString());
+    throw data::Error::internal(QStringLiteral("no pipeline %1").arg(name));
 }
 
 std::vector<data::Query*> ReportDataSets::summaryQueries() {

@@ -1,5 +1,6 @@
 #include "reports/xlsx_export.h"
 
+#include "data/error.h"
 #include "report/display_format.h"
 #include "reports/export_file.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
-#include <stdexcept>
 #include <xlsxwriter.h>
 
 namespace r214::reports {
@@ -162,7 +162,7 @@ void writeParameters(lxw_worksheet* sheet, const std::vector<std::pair<QString, 
 
 lxw_worksheet* addSheet(lxw_workbook* workbook, const char* name) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, name);
-    if (!sheet) throw std::runtime_error("Não foi possível criar a planilha.");
+    if (!sheet) throw data::Error::file(QStringLiteral("Não foi possível criar a planilha."));
     return sheet;
 }
 
@@ -173,14 +173,13 @@ void writeXlsx(const RunExport& run, const QString& path) {
     // the finished bytes go to the destination through the usual temporary-and-rename.
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(scratch.errorString()).toStdString());
+        throw data::Error::file(QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(scratch.errorString()));
     const QByteArray scratchFolder = QFile::encodeName(scratch.path());
     const QByteArray built = QFile::encodeName(scratch.filePath(QStringLiteral("export.xlsx")));
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char*>(scratchFolder.constData());
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(built.constData(), &options));
-    if (!workbook) throw std::runtime_error("Não foi possível criar a planilha.");
+    if (!workbook) throw data::Error::file(QStringLiteral("Não foi possível criar a planilha."));
 
     const Formats formats(workbook.get());
     writeListing(addSheet(workbook.get(), "Carcaças"), run.listing, formats);
@@ -189,13 +188,11 @@ void writeXlsx(const RunExport& run, const QString& path) {
 
     const lxw_error closed = workbook_close(workbook.release());
     if (closed != LXW_NO_ERROR)
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(closed)))
-                                     .toStdString());
+        throw data::Error::file(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                    .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(closed))));
     QFile result(scratch.filePath(QStringLiteral("export.xlsx")));
     if (!result.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível ler a planilha gerada: %1").arg(result.errorString()).toStdString());
+        throw data::Error::file(QStringLiteral("Não foi possível ler a planilha gerada: %1").arg(result.errorString()));
     writeWholeFile(path, result.readAll());
 }
 

@@ -1,5 +1,6 @@
 #include "search/pesquisa_global7.h"
 
+#include "data/error.h"
 #include "forms/error_display.h"
 
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int Defau
     QVariant result;
     if (exec() == QDialog::Accepted && cdsMain && grid->currentIndex().isValid()) {
         if (ResultField < 1 || ResultField > cdsMain->columnCount())
-            throw std::runtime_error(QStringLiteral("A coluna %1 não existe no resultado da pesquisa.").arg(ResultField).toStdString());
+            throw data::Error::internal(QStringLiteral("A coluna %1 não existe no resultado da pesquisa.").arg(ResultField));
         result = cdsMain->value(grid->currentIndex().row(), ResultField - 1);
     }
     closeResult();

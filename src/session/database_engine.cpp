@@ -1,6 +1,6 @@
 #include "session/database_engine.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/oracle_backend.h"
 #include "embedded/embedded_backend.h"
 #include "embedded/embedded_database.h"
@@ -26,7 +26,7 @@ bool isWrittenAsPath(const QString& name) {
 
 DatabaseEngine chooseDatabaseEngine(const QString& serverName) {
     if (serverName.trimmed().isEmpty())
-        throw data::DatabaseError(QStringLiteral(
+        throw data::Error::userInput(QStringLiteral(
             "O SERVER NAME dos dados de conexão está vazio: informe o identificador de conexão do Oracle "
             "ou a pasta do banco de dados embutido."));
     if (isEasyConnect(serverName)) return DatabaseEngine::Oracle;

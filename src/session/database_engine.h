@@ -13,7 +13,8 @@ enum class DatabaseEngine { Embedded, Oracle };
 // host:port[/service]) always go to Oracle. The embedded suite database is an existing folder
 // holding a catalog, or anything written as a path (absolute, or starting with ".", "~"), so
 // that a mistyped folder is reported as not found instead of being sent to Oracle. Anything
-// else is an Oracle connect identifier (a TNS alias). Throws DatabaseError for an empty name.
+// else is an Oracle connect identifier (a TNS alias). Throws a user input error for an
+// empty name.
 DatabaseEngine chooseDatabaseEngine(const QString& serverName);
 
 // The backend factory of the library's connections: opens the engine the database name chooses.

@@ -1,11 +1,11 @@
 #include "session/database_routines.h"
 
+#include "data/error.h"
 #include "data/query.h"
 #include "session/day_number.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <stdexcept>
 
 namespace r214::session {
 
@@ -74,7 +74,7 @@ void LimpaClausulaIn(data::Connection& connection, qint32 Chave) {
 
 void InsereClausulaIn(data::Connection& connection, qint32 Chave, const VariantValue& Dados) {
     const char* column = inListColumn(Dados.typeCode);
-    if (!column) throw std::runtime_error("Tipo de dado inválido!");
+    if (!column) throw data::Error::userInput(QStringLiteral("Tipo de dado inválido!"));
     data::Query query(connection);
     query.setSql({QStringLiteral("INSERT INTO VELDA.CLAUSULA_IN ( CHAVE , "), QString::fromLatin1(column),
                   QStringLiteral("VALUES ( :CHAVE , :DADOS )")});

@@ -1,6 +1,6 @@
 #include "session/global_library.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/query.h"
 #include "session/database_engine.h"
 #include "session/role_password_setting.h"
@@ -22,11 +22,12 @@ std::vector<data::MapRule> mainConnectionMapRules() {
 
 QString roleStatement(const std::optional<QString>& rolePassword) {
     if (!rolePassword)
-        throw data::DatabaseError(QStringLiteral("The password of the database role VELDA_USER is not configured: set "
-                                                 "R214_ROLE_PASSWORD or role_password in %1").arg(settingsFilePath()));
+        throw data::Error::userInput(QStringLiteral("A senha do papel VELDA_USER do banco de dados não está configurada: "
+                                                    "defina R214_ROLE_PASSWORD ou role_password em %1.")
+                                         .arg(settingsFilePath()));
     if (!isValidRolePassword(*rolePassword))
-        throw data::DatabaseError(QStringLiteral("The configured password of the database role VELDA_USER must be "
-                                                 "made of letters and digits only"));
+        throw data::Error::userInput(QStringLiteral("A senha configurada do papel VELDA_USER do banco de dados deve ter "
+                                                    "apenas letras e dígitos."));
     return QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"%1\"").arg(*rolePassword);
 }
 

@@ -1,12 +1,13 @@
 #include "session/role_password_setting.h"
 
+#include "data/error.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <stdexcept>
 
 namespace r214::session {
 
@@ -35,12 +36,11 @@ void refuseIfOpenToOthers(const QString& path) {
     const int others = digit(P::ReadOther, P::WriteOther, P::ExeOther);
     if (group == 0 && others == 0) return;
     const QString mode = QStringLiteral("0%1%2%3").arg(digit(P::ReadOwner, P::WriteOwner, P::ExeOwner)).arg(group).arg(others);
-    throw std::runtime_error(
+    throw data::Error::userInput(
         QStringLiteral("O arquivo de configurações %1 guarda a senha do papel do banco de dados e tem as permissões %2, "
                        "que deixam outros usuários lê-lo ou alterá-lo; ele não será usado. Restrinja o acesso ao dono "
                        "com: chmod 600 '%1'")
-            .arg(path, mode)
-            .toStdString());
+            .arg(path, mode));
 #else
     Q_UNUSED(path);
 #endif
@@ -79,10 +79,10 @@ QString ensureRolePassword() {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw std::runtime_error(QStringLiteral("Cannot write the settings file %1").arg(path).toStdString());
+        throw data::Error::file(QStringLiteral("Não foi possível gravar o arquivo de configurações %1.").arg(path));
     file.write(QStringLiteral("[database]\nrole_password=%1\n").arg(password).toUtf8());
     if (!file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write the settings file %1").arg(path).toStdString());
+        throw data::Error::file(QStringLiteral("Não foi possível gravar o arquivo de configurações %1.").arg(path));
     return password;
 }
 

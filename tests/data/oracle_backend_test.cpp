@@ -1,4 +1,4 @@
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/oracle_backend.h"
 
 #include <functional>
@@ -12,7 +12,7 @@ TEST(OracleDriver, PrefersQtsOracleDriverThenOdbcAndNamesWhatToInstallOtherwise)
     try {
         chooseOracleDriver({"QSQLITE"});
         FAIL() << "a driver was chosen";
-    } catch (const DatabaseError& error) {
+    } catch (const Error& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("libqt6sql6-odbc"))) << error.what();
     }
 }

@@ -1,4 +1,4 @@
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/memory_table.h"
 #include "data/query.h"
 #include "support/test_database.h"
@@ -42,7 +42,7 @@ TEST_F(QueryTest, OpensWholeResultsAndWalksTheRows) {
     EXPECT_TRUE(query.field(0).isNull());  // no current row past the end
     query.prior();
     EXPECT_EQ(query.field(0).asInteger(), 3);
-    EXPECT_THROW(query.fieldByName(QStringLiteral("NOPE")), data::DatabaseError);
+    EXPECT_THROW(query.fieldByName(QStringLiteral("NOPE")), data::Error);
 }
 
 TEST_F(QueryTest, BindsNamedParametersOnceEachAndRunsTheBeforeOpenHook) {
@@ -62,7 +62,7 @@ TEST_F(QueryTest, BindsNamedParametersOnceEachAndRunsTheBeforeOpenHook) {
     query.open();
     EXPECT_EQ(query.field(0).asInteger(), 1);
     EXPECT_EQ(hookRuns, 1);
-    EXPECT_THROW(query.paramByName(QStringLiteral("OTHER")), data::DatabaseError);
+    EXPECT_THROW(query.paramByName(QStringLiteral("OTHER")), data::Error);
 }
 
 TEST_F(QueryTest, FieldsTakeTheTypesOfTheConnectionsMapRules) {
@@ -87,7 +87,7 @@ TEST_F(QueryTest, ReportsTheDatabasesOwnMessage) {
     try {
         query.open();
         FAIL() << "the query opened";
-    } catch (const data::DatabaseError& error) {
+    } catch (const data::Error& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("NO_SUCH_COLUMN"))) << error.what();
     }
     EXPECT_FALSE(query.isActive());
@@ -104,5 +104,5 @@ TEST_F(QueryTest, InMemoryCopyEditsOnlyItsEditableColumn) {
     table.setValue(1, 0, 1);
     EXPECT_EQ(table.value(1, 0).toInt(), 1);
     EXPECT_EQ(table.value(1, 1).toString(), QStringLiteral("CHN"));
-    EXPECT_THROW(table.setValue(0, 1, QStringLiteral("X")), data::DatabaseError);
+    EXPECT_THROW(table.setValue(0, 1, QStringLiteral("X")), data::Error);
 }

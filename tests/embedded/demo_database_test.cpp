@@ -1,4 +1,4 @@
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/query.h"
 #include "embedded/demo_database.h"
 #include "support/test_database.h"
@@ -82,6 +82,6 @@ TEST(DemoDatabase, IsTheSameForTheSameSeedAndRefusesAnExistingFolder) {
     };
     EXPECT_EQ(digestOf(QStringLiteral("first")), digestOf(QStringLiteral("second")));
     EXPECT_THROW(embedded::createDemoDatabase(directory.filePath(QStringLiteral("first")), smallPlant(), QStringLiteral("X")),
-                 data::DatabaseError);
+                 data::Error);
     EXPECT_FALSE(QDir(directory.filePath(QStringLiteral("first.partial"))).exists());
 }

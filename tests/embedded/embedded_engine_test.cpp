@@ -1,4 +1,4 @@
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/query.h"
 #include "embedded/embedded_session.h"
 #include "embedded/sqlite_connection.h"
@@ -17,7 +17,7 @@ namespace {
 QString errorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const data::DatabaseError& error) {
+    } catch (const data::Error& error) {
         return error.message();
     }
     return QStringLiteral("(no error)");
@@ -64,17 +64,17 @@ TEST(EmbeddedLogin, BadFoldersGiveClearErrors) {
     database.commit();
     const QString missing = database.folder() + QStringLiteral("-missing");
     EXPECT_TRUE(errorOf([&] { connectAs(missing, QStringLiteral("TESTER"), QStringLiteral("secret")); })
-                    .contains(QStringLiteral("does not exist")));
+                    .contains(QStringLiteral("não existe")));
     QTemporaryDir empty;
     EXPECT_TRUE(errorOf([&] { connectAs(empty.path(), QStringLiteral("TESTER"), QStringLiteral("secret")); })
-                    .contains(QStringLiteral("no catalog.sqlite")));
+                    .contains(QStringLiteral("não tem o arquivo catalog.sqlite")));
 
     QFile schema(QDir(database.folder()).filePath(QStringLiteral("VELDA_PEC.sqlite")));
     ASSERT_TRUE(schema.open(QIODevice::WriteOnly | QIODevice::Truncate));
     schema.write(QByteArray(4096, 'x'));
     schema.close();
     const QString damaged = errorOf([&] { database.connect(); });
-    EXPECT_TRUE(damaged.contains(QStringLiteral("VELDA_PEC.sqlite cannot be read"))) << damaged.toStdString();
+    EXPECT_TRUE(damaged.contains(QStringLiteral("VELDA_PEC.sqlite do banco de dados embutido não pode ser lido"))) << damaged.toStdString();
 }
 
 TEST(EmbeddedRole, SuiteTablesAreReachableOnlyOnceTheRoleIsEnabled) {

@@ -1,4 +1,4 @@
-#include "data/database_error.h"
+#include "data/error.h"
 #include "embedded/oracle_translation.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ TEST(OracleTranslation, RefusesWhatItCannotRunWithTheDatabasesKindOfMessage) {
         try {
             translateOracleSql(QString::fromUtf8(c.sql));
             ADD_FAILURE() << "translated";
-        } catch (const r214::data::DatabaseError& error) {
+        } catch (const r214::data::Error& error) {
             EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.messageStart))) << error.what();
         }
     }
@@ -115,10 +115,10 @@ TEST(OracleTranslation, DeepNestingTranslatesWithoutRecursion) {
 
     const QString signs = QStringLiteral("SELECT A || ") + QStringLiteral("+-").repeated(3 * depth);
     EXPECT_TRUE(translateOracleSql(signs + QStringLiteral("1 FROM DUAL")).startsWith(QStringLiteral("SELECT IFNULL(A, '') || IFNULL(+-+-")));
-    EXPECT_THROW(translateOracleSql(signs), r214::data::DatabaseError);
+    EXPECT_THROW(translateOracleSql(signs), r214::data::Error);
 
     const QString unclosed = QStringLiteral("A || (").repeated(depth);
-    EXPECT_THROW(translateOracleSql(unclosed), r214::data::DatabaseError);
+    EXPECT_THROW(translateOracleSql(unclosed), r214::data::Error);
 }
 
 TEST(OracleTranslation, ReadsTheRoleStatement) {

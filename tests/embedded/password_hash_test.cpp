@@ -1,4 +1,4 @@
-#include "data/database_error.h"
+#include "data/error.h"
 #include "embedded/password_hash.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ TEST(PasswordHash, RoundsBeyondTheBoundAreRefusedWithoutHashing) {
         try {
             verifyPassword(QStringLiteral("secret"), stored);
             ADD_FAILURE() << "accepted " << rounds.toStdString() << " rounds";
-        } catch (const r214::data::DatabaseError& error) {
+        } catch (const r214::data::Error& error) {
             EXPECT_TRUE(error.message().contains(rounds)) << error.message().toStdString();
         }
     }

@@ -1,3 +1,4 @@
+#include "data/error.h"
 #include "forms/beep.h"
 #include "forms/messages.h"
 #include "forms/preview7.h"
@@ -101,6 +102,37 @@ TEST_F(PreviewTest, OpeningProducesTheReportOnceAndShowsPageOneAtPageWidth) {
     preview->NumEdit1->setFocus();
     EXPECT_EQ(preview->ppViewer1->document(), produced);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Later pages are made from a timer, outside any handler: the failure still reaches the user,
+// once, worded by its kind.
+TEST_F(PreviewTest, AFailureWhileMakingLaterPagesIsShownAsTheUserReadsIt) {
+    struct Case {
+        const char* failure;
+        data::Error error;
+        QString seen;
+    };
+    const Case cases[] = {
+        {"the database's", data::Error::database(QStringLiteral("ORA-03113: end-of-file on communication channel")),
+         QStringLiteral("ORA-03113: end-of-file on communication channel")},
+        {"ours", data::Error::internal(QStringLiteral("report element not found: ppLabel18")),
+         QStringLiteral("Não foi possível produzir o relatório por uma falha interna do programa. "
+                        "Os detalhes foram registrados no log.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        messages.clear();
+        int printed = 0;
+        report.detail.beforePrint = [&] {
+            if (++printed == 100) throw c.error;
+        };
+        preview = std::make_unique<TCF_Preview7>();
+        open();
+        for (int i = 0; i < 1000 && messages.isEmpty(); ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(messages, QStringList{c.seen});
+        EXPECT_EQ(preview->ppViewer1->status(), c.seen);
+        EXPECT_EQ(preview->ppViewer1->pageCount(), 0);  // a partial report is never taken for the whole
+    }
 }
 
 TEST_F(PreviewTest, TypingAPageAndEnterGoesThereAndKeepsTheFocus) {
@@ -234,7 +266,7 @@ TEST_F(PreviewTest, ALaterPageThatFailsLeavesTheReportToBeProducedAgain) {
     report.detail.beforePrint = [&] {
         const int row = pipeline->value(QStringLiteral("N")).toInt();
         productions += row == 1;
-        if (row == 150 && failures++ == 0) throw std::runtime_error("falha na página");
+        if (row == 150 && failures++ == 0) throw data::Error::database(QStringLiteral("falha na página"));
     };
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));

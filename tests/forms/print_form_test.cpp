@@ -1,4 +1,4 @@
-#include "data/database_error.h"
+#include "data/error.h"
 #include "forms/db_grid.h"
 #include "forms/messages.h"
 #include "forms/print_form7.h"
@@ -115,7 +115,7 @@ TEST_F(PrintFormTest, TheEditedControlsExitRunsBeforeTheReportHandler) {
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
 
     window.events.clear();
-    window.bindExit(window.last, [] { throw std::runtime_error("Código inválido"); });
+    window.bindExit(window.last, [] { throw data::Error::userInput(QStringLiteral("Código inválido")); });
     window.last->setFocus();
     QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
     EXPECT_TRUE(window.events.isEmpty());  // a failing exit ends the click
@@ -137,7 +137,7 @@ TEST_F(PrintFormTest, ASecondClickDuringARunIsRefusedSilently) {
 }
 
 TEST_F(PrintFormTest, AFailingRunIsShownAndTheNextClickRunsAgain) {
-    window.whileRunning = [&] { throw data::DatabaseError(QStringLiteral("ORA-00942: table or view does not exist")); };
+    window.whileRunning = [&] { throw data::Error::database(QStringLiteral("ORA-00942: table or view does not exist")); };
     QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{"ORA-00942: table or view does not exist"});
     EXPECT_FALSE(window.busy());
@@ -178,7 +178,7 @@ TEST(ProviderFlags, SetFlagKeyAndSetFlagField) {
     query.fieldByName(QStringLiteral("OUTRO")).setRequired(true);
     EXPECT_THROW(forms::TCF_Global_Form7::SetFlagField(query, {QStringLiteral("OUTRO"), QStringLiteral("NADA"), QStringLiteral("ID")},
                                                        ProviderFlag::Hidden),
-                 data::DatabaseError);
+                 data::Error);
     EXPECT_EQ(query.fieldByName(QStringLiteral("OUTRO")).providerFlags(), data::ProviderFlags(ProviderFlag::Hidden));
     EXPECT_FALSE(query.fieldByName(QStringLiteral("OUTRO")).required());
     EXPECT_EQ(query.fieldByName(QStringLiteral("ID")).providerFlags(), key);  // after the unknown name: untouched

@@ -1,3 +1,4 @@
+#include "data/error.h"
 #include "forms/messages.h"
 #include "library/library.h"
 #include "support/test_database.h"
@@ -100,7 +101,7 @@ TEST_F(LibraryTest, DBSyncXEConnectsTheSessionAndLibExitReleasesTheModule) {
     EXPECT_EQ(library.Global_Library(), nullptr);
     EXPECT_EQ(library.F_PesquisaGlobal7(), nullptr);
     EXPECT_EQ(library.F_PesquisaGlobal7Report(), nullptr);
-    EXPECT_THROW(library.SetEmpresa(1), std::runtime_error);
+    EXPECT_THROW(library.SetEmpresa(1), data::Error);
 }
 
 TEST_F(LibraryTest, TheExportOpensTheR214WindowModalAfterTheClockCheckOrModeless) {

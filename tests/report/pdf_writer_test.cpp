@@ -1,3 +1,4 @@
+#include "data/error.h"
 #include "report/devices.h"
 #include "report/fonts.h"
 #include "report/page_generator.h"
@@ -222,13 +223,13 @@ TEST(PdfDevice, AFailedWriteIsAnErrorAndLeavesNoFileBehind) {
     try {
         writePdf(listing.report, full);
         FAIL() << "a failed write must be an error";
-    } catch (const std::runtime_error& error) {
+    } catch (const r214::data::Error& error) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("No space left on device"))) << error.what();
     }
 
     QTemporaryDir folder;
     const QString missingFolder = folder.filePath(QStringLiteral("missing/listing.pdf"));
-    EXPECT_THROW(writePdf(listing.report, missingFolder), std::runtime_error);
+    EXPECT_THROW(writePdf(listing.report, missingFolder), r214::data::Error);
     EXPECT_FALSE(QFile::exists(missingFolder));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }

@@ -1,3 +1,4 @@
+#include "data/error.h"
 #include "report/devices.h"
 #include "report/saved_file.h"
 #include "rows_pipeline.h"
@@ -113,7 +114,7 @@ TEST(SaveFile, AFailedWriteLeavesThePreviousFileAndNoTemporary) {
         try {
             saveFile(path, [](QIODevice& device) { device.write(QByteArray(256 * 1024, 'x')); });
             ADD_FAILURE() << "a write beyond the disk's room was reported as done";
-        } catch (const std::runtime_error& error) {
+        } catch (const r214::data::Error& error) {
             EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(path)))
                 << error.what();
         }
@@ -128,7 +129,7 @@ TEST(SaveFile, AFailedWriteLeavesThePreviousFileAndNoTemporary) {
 
 TEST(SaveFile, WritesADeviceDirectlyAndChecksEveryByte) {
     EXPECT_THROW(saveFile(QStringLiteral("/dev/full"), [](QIODevice& device) { device.write("anything"); }),
-                 std::runtime_error);
+                 r214::data::Error);
     // The device node is written, never replaced by a renamed temporary.
     EXPECT_TRUE(isCharacterDevice("/dev/full"));
     saveFile(QStringLiteral("/dev/null"), [](QIODevice& device) { device.write(QByteArray(100000, 'x')); });
@@ -137,21 +138,21 @@ TEST(SaveFile, WritesADeviceDirectlyAndChecksEveryByte) {
 
 TEST(SaveFile, RefusesAFolderWithoutTouchingIt) {
     QTemporaryDir folder;
-    EXPECT_THROW(saveFile(folder.path(), [](QIODevice& device) { device.write("x"); }), std::runtime_error);
+    EXPECT_THROW(saveFile(folder.path(), [](QIODevice& device) { device.write("x"); }), r214::data::Error);
     EXPECT_TRUE(QFileInfo(folder.path()).isDir());
     EXPECT_TRUE(entries(folder).isEmpty());
 }
 
 TEST(Devices, APdfThatCannotBeWrittenIsAnErrorAndTheOldFileStays) {
     Listing listing(40);
-    EXPECT_THROW(writePdf(listing.report, QStringLiteral("/dev/full")), std::runtime_error);
+    EXPECT_THROW(writePdf(listing.report, QStringLiteral("/dev/full")), r214::data::Error);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("r214.pdf"));
     writeFile(path, "previous good file");
     {
         FileSizeLimit limit(4 * 1024);
-        EXPECT_THROW(writePdf(listing.report, path), std::runtime_error);
+        EXPECT_THROW(writePdf(listing.report, path), r214::data::Error);
     }
     EXPECT_EQ(contents(path), QByteArray("previous good file"));
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("r214.pdf")});
@@ -162,7 +163,7 @@ TEST(Devices, PageImagesThatCannotBeWrittenLeaveNoTruncatedPage) {
     QTemporaryDir folder;
     {
         FileSizeLimit limit(4 * 1024);
-        EXPECT_THROW(writePngPages(listing.report, folder.path(), 80), std::runtime_error);
+        EXPECT_THROW(writePngPages(listing.report, folder.path(), 80), r214::data::Error);
     }
     EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(u' ').toStdString();
 }
@@ -179,5 +180,5 @@ TEST(Devices, PrintingToAFileWritesTheRangeOrFailsAsAnError) {
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("printed.pdf")});
 
     printer.setOutputFileName(QStringLiteral("/dev/full"));
-    EXPECT_THROW(printReport(listing.report, printer), std::runtime_error);
+    EXPECT_THROW(printReport(listing.report, printer), r214::data::Error);
 }

@@ -1,3 +1,4 @@
+#include "data/error.h"
 #include "report/display_format.h"
 #include "report/page_generator.h"
 #include "reports/csv_export.h"
@@ -300,8 +301,8 @@ TEST_F(RunExportTest, CsvReadsBackAsTheQueryRowsWhateverTheDescriptionsHold) {
 TEST_F(RunExportTest, AFileThatCannotBeWrittenIsAnErrorAndNothingAppears) {
     const reports::RunExport run = reports::runExport(*report, request, emitted);
     const QString missingFolder = path("missing/r214");
-    EXPECT_THROW(reports::writeXlsx(run, missingFolder + QStringLiteral(".xlsx")), std::runtime_error);
-    EXPECT_THROW(reports::writeCsv(run, missingFolder + QStringLiteral(".csv"), true), std::runtime_error);
+    EXPECT_THROW(reports::writeXlsx(run, missingFolder + QStringLiteral(".xlsx")), data::Error);
+    EXPECT_THROW(reports::writeCsv(run, missingFolder + QStringLiteral(".csv"), true), data::Error);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 

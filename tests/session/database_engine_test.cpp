@@ -1,4 +1,4 @@
-#include "data/database_error.h"
+#include "data/error.h"
 #include "session/database_engine.h"
 #include "support/test_database.h"
 
@@ -66,7 +66,7 @@ TEST(DatabaseEngine, AnEmptyServerNameHasAMessageOfItsOwn) {
         try {
             session::chooseDatabaseEngine(name);
             ADD_FAILURE() << "an engine was chosen for '" << name.toStdString() << "'";
-        } catch (const data::DatabaseError& error) {
+        } catch (const data::Error& error) {
             EXPECT_TRUE(error.message().contains(QStringLiteral("SERVER NAME"))) << error.what();
             EXPECT_TRUE(error.message().contains(QStringLiteral("vazio"))) << error.what();
         }

@@ -1,4 +1,4 @@
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/query.h"
 #include "embedded/embedded_session.h"
 #include "session/global_library.h"
@@ -77,7 +77,7 @@ TEST(SessionModule, RolePasswordReachesTheStatementOnlyAsLettersAndDigits) {
     for (const std::optional<QString>& bad : {std::optional<QString>(), std::optional<QString>(QString()),
                                               std::optional<QString>(QStringLiteral("ABC\" DEFAULT")),
                                               std::optional<QString>(QStringLiteral("ÁBC"))})
-        EXPECT_THROW(session::roleStatement(bad), data::DatabaseError);
+        EXPECT_THROW(session::roleStatement(bad), data::Error);
 }
 
 TEST(SessionModule, AFailingStepLeavesTheConnectionClosedWithTheDatabasesError) {
@@ -88,7 +88,7 @@ TEST(SessionModule, AFailingStepLeavesTheConnectionClosedWithTheDatabasesError) 
     try {
         connect(module, database, QStringLiteral("1"));
         FAIL() << "connected";
-    } catch (const data::DatabaseError& error) {
+    } catch (const data::Error& error) {
         EXPECT_EQ(error.message(), QStringLiteral("ORA-01979: missing or invalid password for role 'VELDA_USER'"));
     }
     EXPECT_FALSE(module.DBXConnection.isOpen());

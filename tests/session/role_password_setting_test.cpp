@@ -1,3 +1,4 @@
+#include "data/error.h"
 #include "session/role_password_setting.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ TEST_F(RolePasswordSetting, AFileOthersCanReadOrChangeIsRefusedWithHowToFixIt) {
         try {
             session::readRolePassword();
             ADD_FAILURE() << "the file was used";
-        } catch (const std::runtime_error& error) {
+        } catch (const data::Error& error) {
             const QString message = QString::fromUtf8(error.what());
             EXPECT_TRUE(message.contains(session::settingsFilePath())) << error.what();
             EXPECT_TRUE(message.contains(QLatin1String(c.mode))) << error.what();
