@@ -1,6 +1,6 @@
 #include "reports/destination_filter.h"
 
-#include "data/database_error.h"
+#include "data/error.h"
 #include "data/query.h"
 #include "reports/report_statements.h"
 #include "session/database_routines.h"
@@ -47,9 +47,9 @@ DestinationFilter prepareDestinationFilter(data::Connection& connection, const Q
                 unknown << comparable(code);
         }
         if (unknown.size() == 1)
-            throw data::DatabaseError(QStringLiteral("Habilitação não encontrada: %1.").arg(unknown.front()));
+            throw data::Error::userInput(QStringLiteral("Habilitação não encontrada: %1.").arg(unknown.front()));
         if (!unknown.isEmpty())
-            throw data::DatabaseError(QStringLiteral("Habilitações não encontradas: %1.").arg(unknown.join(QStringLiteral(", "))));
+            throw data::Error::userInput(QStringLiteral("Habilitações não encontradas: %1.").arg(unknown.join(QStringLiteral(", "))));
     }
 
     session::LimpaClausulaIn(connection, destinationsKey);
