@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QStyle>
+#include <QPainter>
 
 namespace r214::forms {
 
@@ -13,11 +13,23 @@ namespace {
 
 const QString format = QStringLiteral("dd/MM/yyyy");
 
+// The small black arrow of a drop-down list, as the window's other lists show it.
+QIcon dropDownArrow() {
+    QPixmap arrow(16, 16);
+    arrow.fill(Qt::transparent);
+    QPainter painter(&arrow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(60, 60, 60));
+    painter.drawPolygon(QPolygonF({QPointF(4.5, 6.5), QPointF(11.5, 6.5), QPointF(8, 10.5)}));
+    return QIcon(arrow);
+}
+
 }  // namespace
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), m_calendar(new QCalendarWidget(this)) {
     setInputMask(QStringLiteral("99/99/9999;_"));
-    QAction* dropDown = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* dropDown = addAction(dropDownArrow(), QLineEdit::TrailingPosition);
     connect(dropDown, &QAction::triggered, this, &DateEdit::showCalendar);
 
     m_calendar->setWindowFlags(Qt::Popup);
@@ -43,6 +55,7 @@ void DateEdit::showDate() {
 }
 
 void DateEdit::showCalendar() {
+    m_calendar->setFont(font());  // a popup window does not take its parent's font
     m_calendar->setSelectedDate(m_date);
     m_calendar->adjustSize();
     m_calendar->move(mapToGlobal(rect().bottomLeft()));

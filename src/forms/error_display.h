@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace r214::forms {
 
@@ -18,18 +19,20 @@ public:
 // Exceptions never cross Qt's event loop.
 void runGuarded(const std::function<void()>& handler);
 
+// Runs a handler with the signal's arguments, or with none when it takes none.
+template <typename Handler, typename... Arguments>
+void runGuardedWith(const Handler& handler, Arguments&&... arguments) {
+    if constexpr (std::is_invocable_v<const Handler&, Arguments...>)
+        runGuarded([&] { handler(std::forward<Arguments>(arguments)...); });
+    else
+        runGuarded([&] { handler(); });
+}
+
 // A handler wrapped for connecting to a signal; a handler that takes no arguments ignores the
 // signal's.
 template <typename Handler>
 auto guarded(Handler handler) {
-    return [handler](auto&&... arguments) {
-        runGuarded([&] {
-            if constexpr (std::is_invocable_v<Handler, decltype(arguments)...>)
-                handler(arguments...);
-            else
-                handler();
-        });
-    };
+    return [handler](auto&&... arguments) { runGuardedWith(handler, std::forward<decltype(arguments)>(arguments)...); };
 }
 
 }  // namespace r214::forms

@@ -77,7 +77,7 @@ SearchDialog::SearchDialog(data::Connection& connection, QWidget* parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key) {
+    const auto item = [](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(key);
