@@ -98,4 +98,19 @@ QIcon exportPicture() {
     });
 }
 
+QIcon pdfPicture() {
+    return iconFrom(QSize(20, 20), [](QPainter& painter, const QColor& colour) {
+        // A sheet with a folded corner and an arrow into it.
+        painter.setPen(QPen(colour, 1.2));
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(12, 1.5), QPointF(16.5, 6), QPointF(16.5, 18.5),
+                                       QPointF(3.5, 18.5)}));
+        painter.drawPolyline(QPolygonF({QPointF(12, 1.5), QPointF(12, 6), QPointF(16.5, 6)}));
+        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(10, 7), QPointF(10, 15));
+        painter.drawLine(QPointF(7, 12), QPointF(10, 15));
+        painter.drawLine(QPointF(13, 12), QPointF(10, 15));
+    });
+}
+
 }  // namespace r214::forms

@@ -13,5 +13,6 @@ QIcon nextPagePicture();
 QIcon lastPagePicture();
 QIcon magnifierPicture();
 QIcon exportPicture();
+QIcon pdfPicture();
 
 }  // namespace r214::forms

@@ -82,6 +82,7 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QDialog(owner) {
 
     buildMenu();
     buildFind();
+    buildSavePdf();
     buildExport();
 
     connect(ppViewer1, &report::PageViewer::pageChanged, this, guarded([this](int) { ppViewer1PageChange(); }));

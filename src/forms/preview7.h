@@ -62,6 +62,10 @@ public:
     QAction* LocalizarAnterior1;
     report::TextFinder* Localizador;
 
+    // Saving the pages on view as a PDF (preview_save_pdf.cpp).
+    QToolButton* B_SalvaPdf;
+    QAction* SalvarPdf1;
+
     // Exporting the report's rows (preview_export.cpp).
     QToolButton* B_Exporta;
     using ExportWriter = std::function<void(const QString& path)>;
@@ -93,6 +97,8 @@ public:
     void LocalizarAnterior1Click();
     void edtLocalizarLeave() { NumEdit1->setFocus(Qt::OtherFocusReason); }
     void B_ExportaClick();
+    void B_SalvaPdfClick();
+    void SalvarPdf1Click() { B_SalvaPdf->click(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -105,6 +111,7 @@ private:
     void stepZoom(int direction);
     void buildFind();
     void buildExport();
+    void buildSavePdf();
 
     bool Executed = false;
     QString m_exportName;

@@ -21,7 +21,7 @@ const QString csvFilter = QStringLiteral("Arquivo CSV (*.csv)");
 void TCF_Preview7::buildExport() {
     B_Exporta = new QToolButton(ToolBar1);
     B_Exporta->setObjectName(QStringLiteral("B_Exporta"));
-    B_Exporta->setGeometry(Panel4->geometry().right() + 9, 2, 65, 50);
+    B_Exporta->setGeometry(B_SalvaPdf->geometry().right() + 1, 2, 65, 50);
     B_Exporta->setAutoRaise(true);
     B_Exporta->setFocusPolicy(Qt::NoFocus);
     B_Exporta->setText(QStringLiteral("E&xportar"));

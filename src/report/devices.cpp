@@ -4,6 +4,7 @@
 #include "report/page_generator.h"
 #include "report/page_painter.h"
 #include "report/pdf_writer.h"
+#include "report/report_document.h"
 #include "report/saved_file.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <optional>
 
 namespace r214::report {
 
@@ -27,39 +29,125 @@ QPageLayout pageLayout(const PageSetup& setup) {
     return QPageLayout(size, width > height ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
-// Lays out and draws every page on one painter, asking the device for a new page in between.
+// Where a device's pages come from: a new generation of the report, or the pages of one already
+// made, replayed (what is on screen goes to paper, print time included).
+class PageSource {
+public:
+    explicit PageSource(Report& report) : m_report(report) {}
+    explicit PageSource(ReportDocument& document) : m_report(document.report()), m_document(&document) {}
+
+    const Report& report() const { return m_report; }
+
+    // The next page, valid until the next call; null after the last.
+    const Page* next() {
+        if (m_document) return m_document->ensurePage(m_replayed + 1) ? &m_document->page(++m_replayed) : nullptr;
+        if (!m_generator) m_generator.emplace(m_report);
+        return m_generator->next(m_page) ? &m_page : nullptr;
+    }
+
+    // Back to the first page: the same pages again, or a new generation.
+    void rewind() {
+        m_replayed = 0;
+        m_generator.reset();
+    }
+
+private:
+    Report& m_report;
+    ReportDocument* m_document = nullptr;
+    int m_replayed = 0;
+    std::optional<PageGenerator> m_generator;
+    Page m_page;
+};
+
+// Draws every page on one painter, asking the device for a new page in between.
 template <typename NewPage>
-int paintAll(Report& report, QPainter& painter, const QRectF& target, NewPage newPage, int from = 1, int to = 0) {
-    PageGenerator generator(report);
-    Page page;
+int paintAll(PageSource& pages, QPainter& painter, const QRectF& target, NewPage newPage, int from = 1, int to = 0) {
     int painted = 0;
-    while (generator.next(page)) {
-        if (page.number < from || (to > 0 && page.number > to)) continue;
+    while (const Page* page = pages.next()) {
+        if (page->number < from || (to > 0 && page->number > to)) continue;
         if (painted++ > 0) newPage();
-        paintPage(page, painter, target);
+        paintPage(*page, painter, target);
     }
     return painted;
 }
 
 // The pages from..to (to 0: the last) as a PDF on an open device.
-int writePdfPages(Report& report, QIODevice& output, int from, int to) {
-    PdfWriter writer(output, report.page.documentName);
-    PageGenerator generator(report);
-    Page page;
-    while (generator.next(page))
-        if (page.number >= from && (to == 0 || page.number <= to)) writer.addPage(page);
+int writePdfPages(PageSource& pages, QIODevice& output, int from, int to) {
+    PdfWriter writer(output, pages.report().page.documentName);
+    while (const Page* page = pages.next())
+        if (page->number >= from && (to == 0 || page->number <= to)) writer.addPage(*page);
     writer.finish();
     return writer.pageCount();
 }
 
+int writePdfFile(PageSource& pages, const QString& path) {
+    int written = 0;
+    saveFile(path, [&](QIODevice& device) { written = writePdfPages(pages, device, 1, 0); });
+    return written;
+}
+
+int printPages(PageSource& pages, QPrinter& printer) {
+    // Qt's printer writes a file in place and ignores a failed write, so printing to a file
+    // goes through the same file writing as the PDF output.
+    if (!printer.outputFileName().isEmpty()) {
+        const bool ranged = printer.printRange() == QPrinter::PageRange;
+        int written = 0;
+        saveFile(printer.outputFileName(), [&](QIODevice& device) {
+            written = writePdfPages(pages, device, ranged ? printer.fromPage() : 1, ranged ? printer.toPage() : 0);
+        });
+        return written;
+    }
+    const PageSetup& setup = pages.report().page;
+    printer.setDocName(setup.documentName);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(setup));
+    const bool ranged = printer.printRange() == QPrinter::PageRange;
+    const int from = ranged ? printer.fromPage() : 1;
+    const int to = ranged ? printer.toPage() : 0;
+    QPainter painter;
+    if (!painter.begin(&printer)) throw data::Error::file(QStringLiteral("Não foi possível iniciar a impressão."));
+    const QRectF target = printer.paperRect(QPrinter::DevicePixel);
+    // Copies the printer cannot make itself are printed one after the other.
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    int printed = 0;
+    for (int copy = 0; copy < copies; ++copy) {
+        if (copy > 0) {
+            printer.newPage();
+            pages.rewind();
+        }
+        printed += paintAll(pages, painter, QRectF(0, 0, target.width(), target.height()), [&] { printer.newPage(); },
+                            from, to);
+    }
+    painter.end();
+    return printed;
+}
+
+bool printPagesWithDialog(PageSource& pages, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout(pages.report().page));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, 9999);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    printPages(pages, printer);
+    return true;
+}
+
 }  // namespace
 
-int writePdf(Report& report, QIODevice& output) { return writePdfPages(report, output, 1, 0); }
+int writePdf(Report& report, QIODevice& output) {
+    PageSource pages(report);
+    return writePdfPages(pages, output, 1, 0);
+}
 
 int writePdf(Report& report, const QString& path) {
-    int pages = 0;
-    saveFile(path, [&](QIODevice& device) { pages = writePdf(report, device); });
-    return pages;
+    PageSource pages(report);
+    return writePdfFile(pages, path);
+}
+
+int writePdf(ReportDocument& document, const QString& path) {
+    PageSource pages(document);
+    return writePdfFile(pages, path);
 }
 
 int writePngPages(Report& report, const QString& folder, int dotsPerInch) {
@@ -85,46 +173,23 @@ int writePngPages(Report& report, const QString& folder, int dotsPerInch) {
 }
 
 int printReport(Report& report, QPrinter& printer) {
-    // Qt's printer writes a file in place and ignores a failed write, so printing to a file
-    // goes through the same file writing as the PDF output.
-    if (!printer.outputFileName().isEmpty()) {
-        const bool ranged = printer.printRange() == QPrinter::PageRange;
-        int pages = 0;
-        saveFile(printer.outputFileName(), [&](QIODevice& device) {
-            pages = writePdfPages(report, device, ranged ? printer.fromPage() : 1, ranged ? printer.toPage() : 0);
-        });
-        return pages;
-    }
-    printer.setDocName(report.page.documentName);
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(report.page));
-    const bool ranged = printer.printRange() == QPrinter::PageRange;
-    const int from = ranged ? printer.fromPage() : 1;
-    const int to = ranged ? printer.toPage() : 0;
-    QPainter painter;
-    if (!painter.begin(&printer)) throw data::Error::file(QStringLiteral("Não foi possível iniciar a impressão."));
-    const QRectF target = printer.paperRect(QPrinter::DevicePixel);
-    // Copies the printer cannot make itself are printed one after the other.
-    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
-    int printed = 0;
-    for (int copy = 0; copy < copies; ++copy) {
-        if (copy > 0) printer.newPage();
-        printed += paintAll(report, painter, QRectF(0, 0, target.width(), target.height()), [&] { printer.newPage(); },
-                            from, to);
-    }
-    painter.end();
-    return printed;
+    PageSource pages(report);
+    return printPages(pages, printer);
+}
+
+int printReport(ReportDocument& document, QPrinter& printer) {
+    PageSource pages(document);
+    return printPages(pages, printer);
 }
 
 bool printReportWithDialog(Report& report, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayout(report.page));
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-    dialog.setMinMax(1, 9999);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    printReport(report, printer);
-    return true;
+    PageSource pages(report);
+    return printPagesWithDialog(pages, parent);
+}
+
+bool printReportWithDialog(ReportDocument& document, QWidget* parent) {
+    PageSource pages(document);
+    return printPagesWithDialog(pages, parent);
 }
 
 }  // namespace r214::report

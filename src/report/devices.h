@@ -10,6 +10,8 @@ class QWidget;
 
 namespace r214::report {
 
+class ReportDocument;
+
 // Writes every page of a report as a PDF to an open device, with the document name as its
 // title and the fonts embedded as subsets. Pages are laid out and written one at a time, so
 // memory does not grow with the page count. Returns the number of pages; throws when a write
@@ -19,6 +21,10 @@ int writePdf(Report& report, QIODevice& output);
 // Writes the report's PDF to a file that appears only when complete (see saveFile): a failed
 // write leaves any earlier file of that name as it was and throws. Returns the number of pages.
 int writePdf(Report& report, const QString& path);
+
+// The same for the pages of a generation already made, as a viewer shows them: they are replayed,
+// with their print time and content, and the pages not made yet are made first.
+int writePdf(ReportDocument& document, const QString& path);
 
 // Writes page images page-001.png, page-002.png, ... into an existing folder at the given
 // resolution, each page file complete or absent. Returns the number of pages.
@@ -31,5 +37,8 @@ int printReport(Report& report, QPrinter& printer);
 // Asks for printer, page range and copies with the print dialog, then prints. A print
 // cancelled in the dialog is no error: it returns false.
 bool printReportWithDialog(Report& report, QWidget* parent);
+// The same for the pages of a generation already made, replayed as writePdf does.
+bool printReportWithDialog(ReportDocument& document, QWidget* parent);
+int printReport(ReportDocument& document, QPrinter& printer);
 
 }  // namespace r214::report

@@ -142,7 +142,15 @@ void PageViewer::lastPage() {
 }
 
 void PageViewer::print() {
-    if (m_report) printReportWithDialog(*m_report, window());
+    if (!m_report) return;
+    if (!m_document) printToDevices();
+    printReportWithDialog(*m_document, window());
+}
+
+void PageViewer::savePdf(const QString& path) {
+    if (!m_report) return;
+    if (!m_document) printToDevices();
+    writePdf(*m_document, path);
 }
 
 void PageViewer::setZoomSetting(ZoomSetting setting) {

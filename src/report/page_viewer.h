@@ -35,8 +35,12 @@ public:
     void lastPage();
     // A number past the last page shows the last page; one below 1 is ignored.
     void gotoPage(int number);
-    // The print dialog, then the printer; the report is generated anew for it.
+    // The print dialog, then the printer, with the pages on view: what is on screen goes to
+    // paper, print time included, and the pages not made yet are made first. A report not
+    // produced yet is produced then.
     void print();
+    // The pages on view as a PDF file that appears only when complete, as print does.
+    void savePdf(const QString& path);
 
     // Lays out up to count more pages, as the viewer does in the background; false once the
     // report is complete.

@@ -2,7 +2,7 @@
 
 namespace r214::report {
 
-ReportDocument::ReportDocument(Report& report) : m_generator(report) {}
+ReportDocument::ReportDocument(Report& report) : m_report(report), m_generator(report) {}
 
 bool ReportDocument::generateMore(int count) {
     for (int i = 0; i < count; ++i) {

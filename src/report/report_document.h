@@ -12,6 +12,8 @@ class ReportDocument {
 public:
     explicit ReportDocument(Report& report);
 
+    Report& report() const { return m_report; }
+
     // Lays out pages up to the given one (1-based); false when the report has fewer pages.
     bool ensurePage(int number);
     // Lays out up to count more pages; false once the report is complete.
@@ -21,6 +23,7 @@ public:
     bool complete() const { return m_generator.finished(); }
 
 private:
+    Report& m_report;
     PageGenerator m_generator;
     std::deque<Page> m_pages;
 };

@@ -1,0 +1,53 @@
+// The preview window's PDF button and Ctrl+S: the pages on view saved as a PDF file, by default
+// "Report.pdf" (the report's document name) in the user's documents folder.
+#include "forms/button_pictures.h"
+#include "forms/command_button.h"
+#include "forms/error_display.h"
+#include "forms/preview7.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+namespace r214::forms {
+
+void TCF_Preview7::buildSavePdf() {
+    B_SalvaPdf = new QToolButton(ToolBar1);
+    B_SalvaPdf->setObjectName(QStringLiteral("B_SalvaPdf"));
+    B_SalvaPdf->setGeometry(Panel4->geometry().right() + 9, 2, 65, 50);
+    B_SalvaPdf->setAutoRaise(true);
+    B_SalvaPdf->setFocusPolicy(Qt::NoFocus);
+    B_SalvaPdf->setText(QStringLiteral("Salvar PDF"));
+    B_SalvaPdf->setToolTip(QStringLiteral("Salvar o relatório em PDF (Ctrl+S)"));
+    B_SalvaPdf->setIcon(pdfPicture());
+    B_SalvaPdf->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    B_SalvaPdf->setIconSize(QSize(20, 20));
+    B_SalvaPdf->setFont(B_Sair->font());
+    paintNavy(B_SalvaPdf, QPalette::ButtonText);
+    connect(B_SalvaPdf, &QToolButton::clicked, this, guarded([this] { B_SalvaPdfClick(); }));
+
+    SalvarPdf1 = new QAction(QStringLiteral("Salvar PDF ..."), this);
+    SalvarPdf1->setObjectName(QStringLiteral("SalvarPdf1"));
+    SalvarPdf1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SalvarPdf1->setShortcutContext(Qt::WindowShortcut);
+    addAction(SalvarPdf1);  // the short-cut works wherever the focus is in the window
+    PopupMenu1->insertAction(PopupMenu1->findChild<QAction*>(QStringLiteral("N1")), SalvarPdf1);
+    connect(SalvarPdf1, &QAction::triggered, this, guarded([this] { SalvarPdf1Click(); }));
+}
+
+void TCF_Preview7::B_SalvaPdfClick() {
+    const report::Report* report = ppViewer1->report();
+    if (!report) return;
+    QFileDialog dialog(this, QStringLiteral("Salvar PDF"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("Documento PDF (*.pdf)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(report->page.documentName + QStringLiteral(".pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    ppViewer1->savePdf(path);
+    L_Status->setText(QStringLiteral("PDF gravado em %1").arg(QDir::toNativeSeparators(path)));
+}
+
+}  // namespace r214::forms

@@ -1,0 +1,148 @@
+#include "forms/messages.h"
+#include "forms/preview7.h"
+#include "report/rows_pipeline.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace r214;
+using forms::TCF_Preview7;
+
+namespace {
+
+constexpr int mm = 1000;
+
+// A preview of a three-page report whose footer prints the time of printing to the second,
+// with the user's home (and so the documents folder) in a folder of the test's own.
+class PreviewOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        previousHome = qgetenv("HOME");
+        previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        previousMessages = forms::setMessageSink([this](forms::MessageKind, const QString& text) { messages << text; });
+
+        std::vector<QVariantMap> rows;
+        for (int i = 1; i <= 12; ++i) rows.push_back({{"N", i}});
+        pipeline = std::make_unique<r214::testing::RowsPipeline>(rows);
+        report.pipeline = pipeline.get();
+        report.beforePrint = [this] { ++generations; };
+        report.header.height = 20 * mm;
+        report.detail.height = 40 * mm;
+        report.detail.add(report::DataField{.name = "n", .field = "N", .box = {0, 0, 20 * mm, 5 * mm}});
+        report.footer.height = 10 * mm;
+        report.footer.add(report::SystemValue{.name = "printed", .kind = report::SystemValueKind::PrintDateTime,
+                                              .box = {0, 0, 60 * mm, 5 * mm}, .displayFormat = "dd/mm/yyyy hh:mm:ss"});
+        preview = std::make_unique<TCF_Preview7>();
+        preview->resize(941, 658);
+        preview->ppViewer1->setReport(&report);
+        preview->show();
+        QApplication::setActiveWindow(preview.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(generations, 1);
+        shownTime = preview->ppViewer1->document()->page(1).textContent().last();
+        QTest::qWait(1100);  // a new generation would print another time
+    }
+    void TearDown() override {
+        qputenv("HOME", previousHome);
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+        forms::setMessageSink(previousMessages);
+    }
+
+    QString documents() const { return home.filePath(QStringLiteral("Documents")); }
+
+    // The text of a PDF, page by page.
+    static QStringList pdfPages(const QString& path) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        if (!text.waitForFinished(30000)) return {};
+        return QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir home;
+    QByteArray previousHome, previousConfig;
+    forms::MessageSink previousMessages;
+    QStringList messages;
+    report::Report report;
+    std::unique_ptr<r214::testing::RowsPipeline> pipeline;
+    std::unique_ptr<TCF_Preview7> preview;
+    int generations = 0;
+    QString shownTime;
+};
+
+}  // namespace
+
+TEST_F(PreviewOutputTest, SalvarPdfAndCtrlSSaveThePagesOnViewAsReportPdfInTheDocumentsFolder) {
+    struct Case {
+        const char* name;
+        std::function<void()> trigger;
+    };
+    const Case cases[] = {
+        {"the button", [this] { QTest::mouseClick(preview->B_SalvaPdf, Qt::LeftButton); }},
+        {"Ctrl+S in the page field", [this] { QTest::keyClick(preview->NumEdit1, Qt::Key_S, Qt::ControlModifier); }},
+    };
+    const QString saved = QDir(documents()).filePath(QStringLiteral("Report.pdf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(saved);
+        QApplication::setActiveWindow(preview.get());  // back from the dialog before
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
+        QString folder, name;
+        QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
+        QTimer::singleShot(0, &frame, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            folder = dialog->directory().absolutePath();
+            name = edit->text();
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        c.trigger();
+        EXPECT_EQ(folder, QDir(documents()).absolutePath());
+        EXPECT_EQ(name, QStringLiteral("Report.pdf"));
+        EXPECT_EQ(QDir(documents()).entryList(QDir::Files), QStringList{QStringLiteral("Report.pdf")});  // no temporary left
+        const QStringList pages = pdfPages(saved);
+        EXPECT_EQ(pages.size(), preview->ppViewer1->pageCount());
+        for (const QString& page : pages) EXPECT_TRUE(page.contains(shownTime)) << page.toStdString();
+        EXPECT_EQ(generations, 1);  // the pages on view, not a new run
+        EXPECT_TRUE(preview->L_Status->text().endsWith(QDir::toNativeSeparators(saved)));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(PreviewOutputTest, ImprimePrintsThePagesOnViewWithoutRunningTheReportAgain) {
+    const QString printed = home.filePath(QStringLiteral("impresso.pdf"));
+    bool dialogShown = false;
+    QObject frame;
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialogShown = true;
+        // Printing to a file stands for the printer, whatever printers the machine has.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(printers && file);
+        printers->setCurrentIndex(printers->count() - 1);
+        file->setText(printed);
+        dialog->accept();
+    });
+    QTest::mouseClick(preview->B_Imprime, Qt::LeftButton);
+    ASSERT_TRUE(dialogShown);
+    const QStringList pages = pdfPages(printed);
+    EXPECT_EQ(pages.size(), preview->ppViewer1->pageCount());
+    for (const QString& page : pages) EXPECT_TRUE(page.contains(shownTime)) << page.toStdString();
+    EXPECT_EQ(generations, 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
