@@ -42,17 +42,6 @@ void Connection::removeParam(const QString& name) {
     });
 }
 
-void Connection::copySettingsFrom(const Connection& other) {
-    m_driverId = other.m_driverId;
-    m_database = other.m_database;
-    m_userName = other.m_userName;
-    m_password = other.m_password;
-    m_params = other.m_params;
-    m_mapRules = other.m_mapRules;
-    m_afterConnect = other.m_afterConnect;
-    m_backendFactory = other.m_backendFactory;
-}
-
 void Connection::open() {
     if (isOpen()) return;
     // A fault of ours, never the user's: every connection the library opens is given its engines.

@@ -57,11 +57,6 @@ public:
     void setAfterConnect(std::function<void(Connection&)> hook) { m_afterConnect = std::move(hook); }
     void setBackendFactory(BackendFactory factory) { m_backendFactory = std::move(factory); }
 
-    // Takes another connection's database, user, password, parameters, type rules, backend
-    // factory and after-connect hook, so that opening this one starts a second session like
-    // the other's.
-    void copySettingsFrom(const Connection& other);
-
     // Connects and runs the after-connect hook; when the hook fails the connection is closed
     // again and the hook's error leaves the call.
     void open();

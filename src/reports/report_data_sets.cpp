@@ -1,10 +1,7 @@
 #include "reports/report_data_sets.h"
 
 #include "data/error.h"
-#include "data/parallel_open.h"
-#include "reports/destination_filter.h"
 #include "reports/report_statements.h"
-#include "session/database_routines.h"
 
 namespace r214::reports {
 
@@ -84,32 +81,13 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters) {
     for (data::Query* query : reportQueries()) {
         query->close();
         bindReportParameters(*query, parameters);
+        query->open();
     }
-    // Each query reads the day's carcasses once more, so the work splits evenly by count: the
-    // carcass query and three summaries here, four on a second connection at the same time.
-    const std::vector<data::Query*> summaries = summaryQueries();
-    const QStringList destinations = parameters.filtrarProcedencia ? destinationsOfTheRun() : QStringList();
-    data::ParallelOpen others(m_connection, {summaries.begin() + 3, summaries.end()}, [&](data::Connection& second) {
-        for (const QString& destination : destinations)
-            session::InsereClausulaIn(second, destinationsKey, session::VariantValue::text(destination));
-    });
-    Q_Relatorio.open();
-    for (auto summary = summaries.begin(); summary != summaries.begin() + 3; ++summary) (*summary)->open();
     Q_Cabecalho.close();
     Q_Cabecalho.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(parameters.idLinhaProducao);
     Q_Cabecalho.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(parameters.dataAbate);
     Q_Cabecalho.paramByName(QStringLiteral("SEQUENCIA")).setAsFloat(parameters.sequencia);
     Q_Cabecalho.open();
-    others.wait();
-}
-
-QStringList ReportDataSets::destinationsOfTheRun() const {
-    data::Query query(m_connection);
-    query.setSql(inListDestinationsSql());
-    query.open();
-    QStringList codes;
-    for (query.first(); !query.eof(); query.next()) codes << query.field(0).asString();
-    return codes;
 }
 
 bool ReportDataSets::readEmissionDateSwitch(double codigoEmpresa) const {

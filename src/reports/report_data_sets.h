@@ -71,10 +71,8 @@ public:
     std::vector<data::Query*> reportQueries();
     std::vector<data::Query*> summaryQueries();
 
-    // Closes, binds and opens the carcass query and each summary, with the same values. Some of
-    // the summaries run on a second connection of the session meanwhile, with the run's
-    // destinations copied to its IN-list; all are open and on this connection on return. Then the
-    // header's query opens with the line, date and lot.
+    // Closes, binds and opens the carcass query, then each summary with the same values, then
+    // the header's query with the line, date and lot.
     void openReportQueries(const ReportParameters& parameters);
 
     // The company parameter query, made for one read and released whatever happens: true
@@ -82,9 +80,6 @@ public:
     bool readEmissionDateSwitch(double codigoEmpresa) const;
 
 private:
-    // The destination codes the run put in IN-list key 3.
-    QStringList destinationsOfTheRun() const;
-
     data::Connection& m_connection;
     std::vector<PipelineDefinition> m_pipelines;
 };

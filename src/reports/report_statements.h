@@ -22,7 +22,4 @@ QString destinationSearchSql();
 // The codes of every destination of the kind the search offers, whether in the IN-list or not.
 QStringList destinationCodesSql();
 
-// The destination codes held in IN-list key 3.
-QStringList inListDestinationsSql();
-
 }  // namespace r214::reports

@@ -1,4 +1,3 @@
-#include "data/error.h"
 #include "reports/destination_filter.h"
 #include "reports/report_data_sets.h"
 #include "support/report_fixture.h"
@@ -133,40 +132,6 @@ TEST_F(ReportDataSetsTest, SummariesGroupAndSortWithTheEmptyGroupLast) {
         for (const data::Field& field : pipeline.dataSource->dataSet->fields()) names << field.fieldName();
         EXPECT_EQ(names, pipeline.fields);
     }
-}
-
-// Some summaries run on a second connection of the session; the run's destinations must reach
-// its IN-list, and every summary must count exactly the listing's rows.
-TEST_F(ReportDataSetsTest, EverySummaryCountsTheListingsRowsWhicheverConnectionRanIt) {
-    const QStringList destinationSets[] = {{}, {"CHN"}, {"UE"}, {"CHN", "EUA"}};
-    for (const QStringList& destinations : destinationSets) {
-        SCOPED_TRACE(destinations.join(u',').toStdString());
-        const reports::DestinationFilter filter = setDestinations(destinations);
-        dataSets->openReportQueries({10, fixtureDay, 0, filter.filtrarProcedencia});
-        const int rows = dataSets->Q_Relatorio.recordCount();
-        for (data::Query* summary : dataSets->summaryQueries()) {
-            EXPECT_EQ(&summary->connection(), &session->DBXConnection);
-            int counted = 0;
-            for (const QString& quantity : column(*summary, QStringLiteral("QUANTIDADE"))) counted += quantity.toInt();
-            EXPECT_EQ(counted, rows);
-        }
-        if (!destinations.isEmpty()) {
-            for (const QString& code : column(dataSets->Q_ResumoHabilitacao, QStringLiteral("HABILITACAO")))
-                EXPECT_TRUE(destinations.contains(code)) << code.toStdString();
-        }
-    }
-}
-
-TEST_F(ReportDataSetsTest, AFailureOnTheSecondConnectionIsTheRunsError) {
-    // The second connection enables the role as the first did; a role password changed since
-    // the session opened makes that fail.
-    const QByteArray rolePassword = qgetenv("R214_ROLE_PASSWORD");
-    qputenv("R214_ROLE_PASSWORD", "WRONG0PASSWORD");
-    EXPECT_THROW(dataSets->openReportQueries({10, fixtureDay, 0, 0}), data::Error);
-    qputenv("R214_ROLE_PASSWORD", rolePassword);
-    for (data::Query* summary : dataSets->summaryQueries()) EXPECT_EQ(&summary->connection(), &session->DBXConnection);
-    dataSets->openReportQueries({10, fixtureDay, 0, 0});
-    EXPECT_EQ(dataSets->Q_ResumoHabilitacao.recordCount(), 3);
 }
 
 TEST_F(ReportDataSetsTest, LineListPutsTheActiveCompanyFirst) {
