@@ -68,7 +68,7 @@ private:
     QSqlQuery run();
     void refreshParams();
 
-    Connection* m_connection;
+    Connection* m_connection;  // the caller's; it outlives every query bound to it
     QStringList m_sql;
     std::vector<Param> m_params;
     std::function<void(Query&)> m_beforeOpen;

@@ -30,6 +30,8 @@ public:
 private:
     void showKey();
 
+    // The window's data set, released before the list itself: the list reads it only when the
+    // window calls refresh.
     data::Query& m_listSource;
     QString m_keyField;
     QString m_listField;

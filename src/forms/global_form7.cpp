@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "forms/db_grid.h"
 #include "forms/error_display.h"
+#include "forms/window_handlers.h"
 #include "report/fonts.h"
 
 #include <QApplication>
@@ -45,13 +46,9 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* owner) : QDialog(owner) {
     Bevel_Panel->setFrameShadow(QFrame::Sunken);
     Bevel_Panel->setGeometry(0, 34, 615, 3);
     setClientSize(615, 335);
-
-    // The window sees each key before the focused control: the filter sits on the application,
-    // which gets the event first, and acts only for keys aimed at a control of this window.
-    qApp->installEventFilter(this);
 }
 
-TCF_Global_Form7::~TCF_Global_Form7() { qApp->removeEventFilter(this); }
+TCF_Global_Form7::~TCF_Global_Form7() { detachHandlers(*this); }
 
 void TCF_Global_Form7::setClientSize(int width, int height) {
     setFixedSize(width, height);
@@ -62,6 +59,11 @@ void TCF_Global_Form7::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_centred) return;
     m_centred = true;
+    // The window sees each key before the focused control: the filter sits on the application,
+    // which gets the event first, and acts only for keys aimed at a control of this window. It
+    // starts at the first show, when every constructor of the window has finished: a derived
+    // window's filter must never see an event while its members are still being set.
+    qApp->installEventFilter(this);
     if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
 

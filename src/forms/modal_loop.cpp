@@ -21,7 +21,7 @@ protected:
     }
 
 private:
-    QEventLoop& m_loop;
+    QEventLoop& m_loop;  // on the same stack frame as the watcher
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "forms/error_display.h"
 #include "forms/messages.h"
 #include "forms/preview_zoom_setting.h"
+#include "forms/window_handlers.h"
 #include "report/fonts.h"
 
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 
 namespace r214::forms {
 
-TCF_Preview7* CF_Preview7 = nullptr;
+QPointer<TCF_Preview7> CF_Preview7;
 
 namespace {
 
@@ -95,6 +96,8 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QDialog(owner) {
     });
     connect(ppViewer1, &report::PageViewer::zoomStepRequested, this, guarded([this](int direction) { stepZoom(direction); }));
 }
+
+TCF_Preview7::~TCF_Preview7() { detachHandlers(*this); }
 
 void TCF_Preview7::buildToolBar() {
     ToolBar1 = panel(this, "ToolBar1", QRect(0, 0, 941, 55), QFrame::Plain);
@@ -207,6 +210,13 @@ void TCF_Preview7::buildMenu() {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+}
+
+void previewReport(report::Report& Report, QWidget* owner, const std::function<void(TCF_Preview7&)>& prepare) {
+    TCF_Preview7 window(owner);
+    CF_Preview7 = &window;
+    if (prepare) prepare(window);
+    window.Execute(Report);
 }
 
 void TCF_Preview7::Execute(report::Report& Report) {

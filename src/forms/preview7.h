@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <functional>
 
@@ -23,6 +24,7 @@ class TCF_Preview7 : public QDialog {
     Q_OBJECT
 public:
     explicit TCF_Preview7(QWidget* owner = nullptr);
+    ~TCF_Preview7() override;
 
     // Shows the window modally on the report and returns when the user closes it.
     void Execute(report::Report& Report);
@@ -118,7 +120,12 @@ private:
     ExportWriter m_exportWriter;
 };
 
-// The preview window most recently made by a report window.
-extern TCF_Preview7* CF_Preview7;
+// The preview window most recently made by a report window; null once that window is gone.
+extern QPointer<TCF_Preview7> CF_Preview7;
+
+// The one way a preview window is made: a new window over owner (none: the application's),
+// named in CF_Preview7 and given to prepare, shows the report modally and is released when the
+// user closes it, also when showing fails. The report must outlive the call.
+void previewReport(report::Report& Report, QWidget* owner, const std::function<void(TCF_Preview7&)>& prepare = {});
 
 }  // namespace r214::forms

@@ -83,12 +83,7 @@ void TCF_Print_Form7::B_ConfiguraClick() {
     PrintDialog1.exec();
 }
 
-void TCF_Print_Form7::Preview(QObject*, report::Report& Report) {
-    CF_Preview7 = new TCF_Preview7();
-    std::unique_ptr<TCF_Preview7, void (*)(TCF_Preview7*)> release(CF_Preview7, [](TCF_Preview7* window) {
-        window->deleteLater();
-    });
-    CF_Preview7->Execute(Report);
-}
+// The window is the application's, not this one's.
+void TCF_Print_Form7::Preview(QObject*, report::Report& Report) { previewReport(Report, nullptr); }
 
 }  // namespace r214::forms

@@ -37,6 +37,7 @@ public:
 
 private:
     QString m_name;
+    // The caller's query (a report window's data set), which outlives the pipeline.
     data::Query& m_query;
     QStringList m_fields;
 };

@@ -43,7 +43,7 @@ private:
                  const QString& text, Fit fit);
     int fontIndex(const FontSpec& font);
 
-    Report& m_report;
+    Report& m_report;  // the caller's, for the generator's whole life
     QDateTime m_printTime;
     Phase m_phase = Phase::NotStarted;
     int m_pageNumber = 0;

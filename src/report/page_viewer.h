@@ -93,6 +93,8 @@ private:
     QPoint pageOrigin(QSizeF pageSize) const;
     const QImage& renderedPage(int number);
 
+    // The caller's report: the preview that shows it runs modally inside a call that holds the
+    // report, so it outlives the viewer's use of it.
     Report* m_report = nullptr;
     std::unique_ptr<ReportDocument> m_document;
     int m_pageNumber = 0;

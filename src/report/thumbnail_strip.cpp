@@ -62,7 +62,7 @@ private:
         return *pixmap;
     }
 
-    PageViewer& m_viewer;
+    PageViewer& m_viewer;  // the strip's viewer, which outlives the strip's model
     int m_count = 0;
     mutable QCache<int, QPixmap> m_pictures{200};
 };

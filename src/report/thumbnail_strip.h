@@ -16,8 +16,10 @@ public:
     ~ThumbnailStrip() override;
 
 private:
+    // The viewer beside the strip in the same window; the window releases both together and
+    // unbinds its handlers first, so the strip never reads a viewer that is gone.
     PageViewer& m_viewer;
-    ThumbnailModel* m_model;
+    ThumbnailModel* m_model;  // owned by the strip (its Qt child)
 };
 
 }  // namespace r214::report

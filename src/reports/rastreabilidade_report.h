@@ -57,7 +57,7 @@ public:
     void ppHeaderBand1BeforePrint();
 
 private:
-    data::Connection& m_connection;
+    data::Connection& m_connection;  // the session module's main connection, which outlives the report
 };
 
 }  // namespace r214::reports

@@ -4,6 +4,7 @@
 #include "forms/command_button.h"
 #include "forms/error_display.h"
 #include "forms/preview7.h"
+#include "forms/window_handlers.h"
 #include "report/devices.h"
 #include "report/fonts.h"
 #include "reports/csv_export.h"
@@ -92,6 +93,10 @@ TF_RRastreabilidadeCaracterisitcasAbate::TF_RRastreabilidadeCaracterisitcasAbate
     // One handler serves both report buttons.
     bindReportButton(B_Imprime, [this](QObject* sender) { B_VisualizaClick(sender); });
 }
+
+// The report and its data sets are released before the controls that show them: nothing of the
+// window may answer in between.
+TF_RRastreabilidadeCaracterisitcasAbate::~TF_RRastreabilidadeCaracterisitcasAbate() { forms::detachHandlers(*this); }
 
 // A window restored from the task bar is shown again by the window system: not a new show.
 void TF_RRastreabilidadeCaracterisitcasAbate::showEvent(QShowEvent* event) {
@@ -182,17 +187,16 @@ void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) 
     report.prepareRun(run);
     if (Sender == B_Visualiza) {
         report.ReportRelatorio.deviceType = QStringLiteral("Screen");
-        forms::CF_Preview7 = new forms::TCF_Preview7(this);
-        const std::unique_ptr<forms::TCF_Preview7> release(forms::CF_Preview7);
         // The preview's export writes this run's rows; a CSV file holds the listing.
-        forms::CF_Preview7->setExport(exportBaseName(run), [this, run](const QString& path) {
-            const RunExport tables = runExport(report, run, QDateTime::currentDateTime());
-            if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-                writeCsv(tables, path, false);
-            else
-                writeXlsx(tables, path);
+        forms::previewReport(report.ReportRelatorio, this, [this, run](forms::TCF_Preview7& preview) {
+            preview.setExport(exportBaseName(run), [this, run](const QString& path) {
+                const RunExport tables = runExport(report, run, QDateTime::currentDateTime());
+                if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+                    writeCsv(tables, path, false);
+                else
+                    writeXlsx(tables, path);
+            });
         });
-        forms::CF_Preview7->Execute(report.ReportRelatorio);
     } else if (Sender == B_Imprime) {
         report.ReportRelatorio.deviceType = QStringLiteral("Printer");
         printReport(report.ReportRelatorio);

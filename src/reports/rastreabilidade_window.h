@@ -19,6 +19,7 @@ class TF_RRastreabilidadeCaracterisitcasAbate : public forms::TCF_Print_Form7 {
 public:
     TF_RRastreabilidadeCaracterisitcasAbate(session::TGlobal_Library& globalLibrary,
                                             search::TF_PesquisaGlobal7Report& destinationSearch, QWidget* owner = nullptr);
+    ~TF_RRastreabilidadeCaracterisitcasAbate() override;
 
     RastreabilidadeReport report;
 
@@ -57,6 +58,8 @@ private:
     void refreshLots();
     void moveLineRowToKey();
 
+    // The library's session module and destination search: the library releases every R214 window
+    // before either of them.
     session::TGlobal_Library& m_globalLibrary;
     search::TF_PesquisaGlobal7Report& m_destinationSearch;
 };

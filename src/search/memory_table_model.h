@@ -30,7 +30,7 @@ public:
     bool marked(int row) const;
 
 private:
-    data::MemoryTable* m_table = nullptr;
+    data::MemoryTable* m_table = nullptr;  // the dialog's table, which outlives the model
     int m_markColumn = -1;
     int m_activeColumn = -1;
 };

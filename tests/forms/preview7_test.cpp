@@ -330,6 +330,17 @@ TEST_F(PreviewTest, TheWheelTurnsPagesAtTheEdgesAndZoomsWithCtrl) {
     EXPECT_NEAR(next.ppViewer1->shownPercentage(), 75, 0.01);
 }
 
+// Releasing the window hides it and takes the focus from the page field; the field's exit
+// handler must not run on a window that is being destroyed.
+TEST_F(PreviewTest, ReleasingAVisiblePreviewRunsNoHandler) {
+    open();
+    ASSERT_TRUE(preview->NumEdit1->hasFocus());
+    preview->NumEdit1->setText(QStringLiteral("99999999999"));  // leaving the field would refuse it with a message
+    preview.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
 TEST_F(PreviewTest, ExecuteReturnsWhenEscapeCloses) {
     bool shown = false;
     QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads

@@ -1,7 +1,9 @@
 #include "data/error.h"
 #include "forms/db_grid.h"
 #include "forms/messages.h"
+#include "forms/preview7.h"
 #include "forms/print_form7.h"
+#include "report/rows_pipeline.h"
 #include "support/test_database.h"
 
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace r214;
@@ -59,6 +62,30 @@ public:
     QStandardItemModel model;
     QStringList events;
     std::function<void()> whileRunning;
+};
+
+// A derived window whose filter notes every event it sees before its own constructor has
+// finished, when its members are not all set yet.
+class WindowBeingMade : public TCF_Print_Form7 {
+public:
+    explicit WindowBeingMade(QStringList& early) : m_early(early) {
+        setWindowTitle(QStringLiteral("Janela em construção"));  // sends the window an event
+        field = new QLineEdit(this);
+        field->setGeometry(10, 50, 100, 20);
+        m_made = true;
+    }
+
+    QLineEdit* field;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_made) m_early << QString::number(int(event->type()));
+        return TCF_Print_Form7::eventFilter(watched, event);
+    }
+
+private:
+    QStringList& m_early;
+    bool m_made = false;
 };
 
 class PrintFormTest : public ::testing::Test {
@@ -153,6 +180,46 @@ TEST_F(PrintFormTest, MenuItemsPassTheirButtonAndUnboundButtonsOnlyTakeTheFocus)
     window.Imprime1Click();  // B_Imprime's own handler does nothing in this window
     EXPECT_EQ(window.events.size(), 1);
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+TEST(WindowLifetime, NoHandlerRunsBeforeTheWindowIsMadeNorOnceItsReleaseHasBegun) {
+    QStringList early;
+    auto window = std::make_unique<WindowBeingMade>(early);
+    EXPECT_TRUE(early.isEmpty()) << "events seen while being made: " << early.join(u' ').toStdString();
+
+    int exits = 0;
+    window->bindExit(window->field, [&] { ++exits; });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->field->setFocus();
+    ASSERT_TRUE(window->field->hasFocus());
+    window.reset();
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(PrintFormTest, PreviewReleasesItsWindowWhenItClosesAndTheReferenceFollows) {
+    r214::testing::RowsPipeline rows({{{"N", 1}}});
+    report::Report report;
+    report.pipeline = &rows;
+    report.detail.height = 10000;
+    QPointer<forms::TCF_Preview7> shown;
+    bool previewed = false;
+    QWidget* owner = &window;
+    QObject frame;
+    QTimer::singleShot(0, &frame, [&] {
+        shown = forms::CF_Preview7;
+        if (!shown) return;
+        previewed = shown->isVisible();
+        owner = shown->parentWidget();
+        shown->close();
+    });
+    window.Preview(nullptr, report);
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(owner, nullptr);  // the application's window, not the report window's
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_FALSE(forms::CF_Preview7);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST(ProviderFlags, SetFlagKeyAndSetFlagField) {

@@ -304,6 +304,7 @@ TEST_F(WindowTest, ImprimeRunsWithTheMemosCodesAfterItsExitAndPrintsWithoutPrevi
         EXPECT_EQ(window->report.ReportRelatorio.deviceType, QStringLiteral("Screen"));
     }
     EXPECT_EQ(previews, 2);
+    EXPECT_FALSE(forms::CF_Preview7);  // the closed preview is released and the reference follows
     EXPECT_EQ(printedPages, 2u);
     EXPECT_FALSE(window->busy());
 }
