@@ -26,7 +26,6 @@ using namespace r214::report;
 
 namespace {
 
-constexpr int mm = 1000;
 const char* const fields[] = {"SEQ", "ESPECIE", "RACA", "QUALIDADE", "TIPIFICACAO", "IDADE", "HORA", "HAB", "PESO"};
 
 QVariant cell(int row, int column) {
