@@ -7,9 +7,8 @@
 
 namespace r214::embedded {
 
-void throwSqliteError(sqlite3* db, const QString& context) {
-    const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-    throw data::Error::database(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+void throwSqliteError(sqlite3* db) {
+    throw data::Error::database(QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
 QString readOnlyFileUri(const QString& path) {

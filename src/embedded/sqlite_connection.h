@@ -49,6 +49,6 @@ private:
 };
 
 // The engine's current error text as the exception the data-access layer throws.
-[[noreturn]] void throwSqliteError(sqlite3* db, const QString& context = QString());
+[[noreturn]] void throwSqliteError(sqlite3* db);
 
 }  // namespace r214::embedded
