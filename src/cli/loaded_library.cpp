@@ -25,7 +25,8 @@ QString libraryPath() {
 }  // namespace
 
 LoadedLibrary::LoadedLibrary() : m_library(libraryPath()) {
-    if (!m_library.load()) throw data::Error::file(m_library.errorString());
+    if (!m_library.load())
+        throw data::Error::file(QStringLiteral("Não foi possível carregar a biblioteca R214: %1").arg(m_library.errorString()));
     dbSyncXE = resolve<decltype(&::DBSyncXE)>("DBSyncXE");
     setEmpresa = resolve<decltype(&::SetEmpresa)>("SetEmpresa");
     openWindow = resolve<decltype(&::Ex_F_RRastreabilidadeCaracterisitcasAbate)>("Ex_F_RRastreabilidadeCaracterisitcasAbate");
@@ -41,7 +42,7 @@ void LoadedLibrary::check(int32_t status) const {
 template <typename Function>
 Function LoadedLibrary::resolve(const char* name) {
     auto function = reinterpret_cast<Function>(m_library.resolve(name));
-    if (!function) throw data::Error::file(QStringLiteral("The R214 library lacks %1").arg(QLatin1String(name)));
+    if (!function) throw data::Error::file(QStringLiteral("A biblioteca R214 não tem a função %1").arg(QLatin1String(name)));
     return function;
 }
 
