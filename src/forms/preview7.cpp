@@ -105,20 +105,10 @@ void TCF_Preview7::buildToolBar() {
     ToolBar1->setFrameShape(QFrame::StyledPanel);
     const QFont buttonFont = sansSerif(11, true);
 
-    B_Sair = speedButton(ToolBar1, "B_Sair", QRect(0, 2, 65, 50));
-    B_Sair->setText(QStringLiteral("&Sair"));
-    B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
-    B_Sair->setIcon(exitPicture());
-    B_Imprime = speedButton(ToolBar1, "B_Imprime", QRect(65, 2, 65, 50));
-    B_Imprime->setText(QStringLiteral("&Imprime"));
-    B_Imprime->setToolTip(QStringLiteral("Imprimir o relatório"));
-    B_Imprime->setIcon(printerPicture());
-    for (QToolButton* button : {B_Sair, B_Imprime}) {
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIconSize(QSize(20, 20));
-        button->setFont(buttonFont);
-        paintNavy(button, QPalette::ButtonText);
-    }
+    B_Sair = pictureButton(this, ToolBar1, "B_Sair", QRect(0, 2, 65, 50), QStringLiteral("&Sair"),
+                           QStringLiteral("Fechar a janela"), exitPicture(), buttonFont, [this] { B_SairClick(); });
+    B_Imprime = pictureButton(this, ToolBar1, "B_Imprime", QRect(65, 2, 65, 50), QStringLiteral("&Imprime"),
+                              QStringLiteral("Imprimir o relatório"), printerPicture(), buttonFont, [this] { B_ImprimeClick(); });
     ToolButton7 = panel(ToolBar1, "ToolButton7", QRect(130, 2, 8, 50), QFrame::Plain);
 
     Panel4 = panel(ToolBar1, "Panel4", QRect(138, 2, 543, 50), QFrame::Plain);
@@ -164,8 +154,6 @@ void TCF_Preview7::buildToolBar() {
 
     for (QLabel* caption : {Label2, Label3}) paintNavy(caption, QPalette::WindowText);
 
-    connect(B_Sair, &QToolButton::clicked, this, guarded([this] { B_SairClick(); }));
-    connect(B_Imprime, &QToolButton::clicked, this, guarded([this] { B_ImprimeClick(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this] { SpeedButton4Click(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, guarded([this] { SpeedButton5Click(); }));

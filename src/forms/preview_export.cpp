@@ -2,7 +2,6 @@
 // report's maker, which alone knows its rows.
 #include "forms/button_pictures.h"
 #include "forms/command_button.h"
-#include "forms/error_display.h"
 #include "forms/preview7.h"
 
 #include <QDir>
@@ -19,20 +18,11 @@ const QString csvFilter = QStringLiteral("Arquivo CSV (*.csv)");
 }  // namespace
 
 void TCF_Preview7::buildExport() {
-    B_Exporta = new QToolButton(ToolBar1);
-    B_Exporta->setObjectName(QStringLiteral("B_Exporta"));
-    B_Exporta->setGeometry(B_SalvaPdf->geometry().right() + 1, 2, 65, 50);
-    B_Exporta->setAutoRaise(true);
-    B_Exporta->setFocusPolicy(Qt::NoFocus);
-    B_Exporta->setText(QStringLiteral("E&xportar"));
-    B_Exporta->setToolTip(QStringLiteral("Exportar a listagem e os resumos para planilha (XLSX ou CSV)"));
-    B_Exporta->setIcon(exportPicture());
-    B_Exporta->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    B_Exporta->setIconSize(QSize(20, 20));
-    B_Exporta->setFont(B_Sair->font());
-    paintNavy(B_Exporta, QPalette::ButtonText);
+    B_Exporta = pictureButton(this, ToolBar1, "B_Exporta", QRect(B_SalvaPdf->geometry().right() + 1, 2, 65, 50),
+                              QStringLiteral("E&xportar"),
+                              QStringLiteral("Exportar a listagem e os resumos para planilha (XLSX ou CSV)"), exportPicture(),
+                              B_Sair->font(), [this] { B_ExportaClick(); });
     B_Exporta->hide();
-    connect(B_Exporta, &QToolButton::clicked, this, guarded([this] { B_ExportaClick(); }));
 }
 
 void TCF_Preview7::setExport(const QString& defaultName, ExportWriter writer) {

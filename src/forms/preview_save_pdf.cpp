@@ -12,19 +12,9 @@
 namespace r214::forms {
 
 void TCF_Preview7::buildSavePdf() {
-    B_SalvaPdf = new QToolButton(ToolBar1);
-    B_SalvaPdf->setObjectName(QStringLiteral("B_SalvaPdf"));
-    B_SalvaPdf->setGeometry(Panel4->geometry().right() + 9, 2, 65, 50);
-    B_SalvaPdf->setAutoRaise(true);
-    B_SalvaPdf->setFocusPolicy(Qt::NoFocus);
-    B_SalvaPdf->setText(QStringLiteral("Salvar PDF"));
-    B_SalvaPdf->setToolTip(QStringLiteral("Salvar o relatório em PDF (Ctrl+S)"));
-    B_SalvaPdf->setIcon(pdfPicture());
-    B_SalvaPdf->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    B_SalvaPdf->setIconSize(QSize(20, 20));
-    B_SalvaPdf->setFont(B_Sair->font());
-    paintNavy(B_SalvaPdf, QPalette::ButtonText);
-    connect(B_SalvaPdf, &QToolButton::clicked, this, guarded([this] { B_SalvaPdfClick(); }));
+    B_SalvaPdf = pictureButton(this, ToolBar1, "B_SalvaPdf", QRect(Panel4->geometry().right() + 9, 2, 65, 50),
+                               QStringLiteral("Salvar PDF"), QStringLiteral("Salvar o relatório em PDF (Ctrl+S)"), pdfPicture(),
+                               B_Sair->font(), [this] { B_SalvaPdfClick(); });
 
     SalvarPdf1 = new QAction(QStringLiteral("Salvar PDF ..."), this);
     SalvarPdf1->setObjectName(QStringLiteral("SalvarPdf1"));
