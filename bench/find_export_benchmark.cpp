@@ -7,8 +7,6 @@
 //   build/find_export_benchmark [DATABASE_FOLDER]
 //       (database default: build/bench-day-db, made when absent, shared with report_run_benchmark)
 
-#include "data/query.h"
-#include "embedded/demo_database.h"
 #include "report/page_viewer.h"
 #include "report/text_finder.h"
 #include "reports/csv_export.h"
@@ -16,8 +14,7 @@
 #include "reports/report_template.h"
 #include "reports/run_export.h"
 #include "reports/xlsx_export.h"
-#include "session/global_library.h"
-#include "session/role_password_setting.h"
+#include "bench_day.h"
 #include "measure.h"
 
 #include <QApplication>
@@ -113,17 +110,8 @@ void benchmarkFind() {
 }
 
 void benchmarkExport(const QString& folder) {
-    embedded::DemoOptions options;
-    options.days = 1;
-    options.carcassesPerDay = 23000;  // line 1 takes about two fifths of the day: 10,000 carcasses
-    if (!QFileInfo::exists(folder)) embedded::createDemoDatabase(folder, options, session::ensureRolePassword());
     session::TGlobal_Library module;
-    module.openSession(folder, QLatin1String(embedded::demoUser), QLatin1String(embedded::demoPassword),
-                       QStringLiteral("1"));
-    data::Query day(module.DBXConnection);
-    day.setSql({QStringLiteral("SELECT MAX(DATA_ABATE) FROM VELDA_PEC.REGISTRO_ABATE")});
-    day.open();
-    const reports::RunRequest request{1, day.field(0).asDateTime().date(), 0, {}};
+    const reports::RunRequest request{1, openBenchDay(module, folder), 0, {}};
     reports::RastreabilidadeReport report(module.DBXConnection);
     report.selectLine(1);
     report.prepareRun(request);

@@ -7,17 +7,14 @@
 //   build/report_run_benchmark [--peer PEER_FOLDER] [DATABASE_FOLDER]
 //       (database default: build/bench-day-db, made when absent)
 
-#include "data/query.h"
 #include "embedded/demo_database.h"
 #include "report/devices.h"
 #include "reports/rastreabilidade_report.h"
-#include "session/global_library.h"
-#include "session/role_password_setting.h"
+#include "bench_day.h"
 #include "measure.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -63,18 +60,8 @@ int main(int argc, char** argv) {
     const QString folder = !arguments.isEmpty()
                                ? arguments.first()
                                : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-day-db"));
-    embedded::DemoOptions options;
-    options.days = 1;
-    options.carcassesPerDay = 23000;  // line 1 takes about two fifths of the day: 10,000 carcasses
-    if (!QFileInfo::exists(folder)) embedded::createDemoDatabase(folder, options, session::ensureRolePassword());
-
     session::TGlobal_Library module;
-    module.openSession(folder, QLatin1String(embedded::demoUser), QLatin1String(embedded::demoPassword),
-                       QStringLiteral("1"));
-    data::Query day(module.DBXConnection);
-    day.setSql({QStringLiteral("SELECT MAX(DATA_ABATE) FROM VELDA_PEC.REGISTRO_ABATE")});
-    day.open();
-    const QDate date = day.field(0).asDateTime().date();
+    const QDate date = openBenchDay(module, folder);
 
     QTemporaryDir output;
     const auto start = Clock::now();
