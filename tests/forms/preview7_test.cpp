@@ -3,6 +3,7 @@
 #include "forms/messages.h"
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
+#include "support/preview_window.h"
 
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -47,11 +48,7 @@ protected:
 
     // Shows the window as Execute does, without its modal loop.
     void open() {
-        preview->ppViewer1->setReport(&report);
-        preview->show();
-        QApplication::setActiveWindow(preview.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(r214::testing::showPreview(*preview, report));
     }
 
     QScrollBar& vertical() { return *preview->ppViewer1->verticalScrollBar(); }

@@ -2,6 +2,7 @@
 #include "forms/messages.h"
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
+#include "support/preview_window.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -41,11 +42,7 @@ protected:
         report.pipeline = pipeline.get();
         preview = std::make_unique<TCF_Preview7>();
         preview->resize(941, 658);
-        preview->ppViewer1->setReport(&report);
-        preview->show();
-        QApplication::setActiveWindow(preview.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(r214::testing::showPreview(*preview, report));
     }
     void openBreeds() {
         open(300, {{3, QStringLiteral("GUZERÁ")}, {4, QStringLiteral("Guzerá Puro")}, {130, QStringLiteral("guzera")},

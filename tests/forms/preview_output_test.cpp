@@ -1,6 +1,7 @@
 #include "forms/messages.h"
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
+#include "support/preview_window.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -45,11 +46,7 @@ protected:
                                               .box = {0, 0, 60 * mm, 5 * mm}, .displayFormat = "dd/mm/yyyy hh:mm:ss"});
         preview = std::make_unique<TCF_Preview7>();
         preview->resize(941, 658);
-        preview->ppViewer1->setReport(&report);
-        preview->show();
-        QApplication::setActiveWindow(preview.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(r214::testing::showPreview(*preview, report));
         ASSERT_EQ(generations, 1);
         shownTime = preview->ppViewer1->document()->page(1).textContent().last();
         QTest::qWait(1100);  // a new generation would print another time
