@@ -1,9 +1,8 @@
 #include "data/error.h"
-#include "forms/beep.h"
-#include "forms/messages.h"
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
 #include "support/preview_window.h"
+#include "support/user_sinks.h"
 
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -27,8 +26,6 @@ protected:
         // The zoom a preview remembers goes to a settings folder of this test's own.
         previousConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        previousBeep = forms::setBeepSink([this] { ++beeps; });
-        previousMessages = forms::setMessageSink([this](forms::MessageKind, const QString& text) { messages << text; });
         std::vector<QVariantMap> rows;
         for (int i = 1; i <= 300; ++i) rows.push_back({{"N", i}});
         pipeline = std::make_unique<r214::testing::RowsPipeline>(rows);
@@ -40,11 +37,7 @@ protected:
         preview = std::make_unique<TCF_Preview7>();
         preview->resize(941, 658);
     }
-    void TearDown() override {
-        qputenv("XDG_CONFIG_HOME", previousConfig);
-        forms::setBeepSink(previousBeep);
-        forms::setMessageSink(previousMessages);
-    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", previousConfig); }
 
     // Shows the window as Execute does, without its modal loop.
     void open() {
@@ -73,16 +66,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
     }
 
+    r214::testing::UserSinks sinks;  // first, so that it outlives the window
     QTemporaryDir config;
     QByteArray previousConfig;
 
     report::Report report;
     std::unique_ptr<r214::testing::RowsPipeline> pipeline;
     std::unique_ptr<TCF_Preview7> preview;
-    int beeps = 0;
-    QStringList messages;
-    forms::BeepSink previousBeep;
-    forms::MessageSink previousMessages;
 };
 
 }  // namespace
@@ -98,7 +88,7 @@ TEST_F(PreviewTest, OpeningProducesTheReportOnceAndShowsPageOneAtPageWidth) {
     preview->AdrockComboBox1->setFocus();
     preview->NumEdit1->setFocus();
     EXPECT_EQ(preview->ppViewer1->document(), produced);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(sinks.messages.isEmpty());
 }
 
 // Later pages are made from a timer, outside any handler: the failure still reaches the user,
@@ -118,15 +108,15 @@ TEST_F(PreviewTest, AFailureWhileMakingLaterPagesIsShownAsTheUserReadsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failure);
-        messages.clear();
+        sinks.messages.clear();
         int printed = 0;
         report.detail.beforePrint = [&] {
             if (++printed == 100) throw c.error;
         };
         preview = std::make_unique<TCF_Preview7>();
         open();
-        for (int i = 0; i < 1000 && messages.isEmpty(); ++i) QCoreApplication::processEvents();
-        EXPECT_EQ(messages, QStringList{c.seen});
+        for (int i = 0; i < 1000 && sinks.messages.isEmpty(); ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(sinks.messages, QStringList{c.seen});
         EXPECT_EQ(preview->ppViewer1->status(), c.seen);
         EXPECT_EQ(preview->ppViewer1->pageCount(), 0);  // a partial report is never taken for the whole
     }
@@ -139,7 +129,7 @@ TEST_F(PreviewTest, TypingAPageAndEnterGoesThereAndKeepsTheFocus) {
     QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
     EXPECT_EQ(page(), 3);
     EXPECT_TRUE(preview->NumEdit1->hasFocus());
-    EXPECT_EQ(beeps, 1);  // the Enter character itself is refused by the field
+    EXPECT_EQ(sinks.beeps, 1);  // the Enter character itself is refused by the field
     preview->NumEdit1->selectAll();
     QTest::keyClick(preview->NumEdit1, '5');
     preview->AdrockComboBox1->setFocus();  // leaving the field goes to the page too
@@ -254,7 +244,7 @@ TEST_F(PreviewTest, ThePageFieldEntersAndExitsOnlyAsTheFocusMovesInsideTheWindow
     EXPECT_FALSE(preview->NumEdit1->hasSelectedText());  // no enter either: nothing was selected again
     QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(page(), 4);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(sinks.messages.isEmpty());
 }
 
 TEST_F(PreviewTest, ALaterPageThatFailsLeavesTheReportToBeProducedAgain) {
@@ -266,8 +256,8 @@ TEST_F(PreviewTest, ALaterPageThatFailsLeavesTheReportToBeProducedAgain) {
         if (row == 150 && failures++ == 0) throw data::Error::database(QStringLiteral("falha na página"));
     };
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
-    EXPECT_EQ(messages, QStringList{"falha na página"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sinks.messages.isEmpty(); }, 5000));
+    EXPECT_EQ(sinks.messages, QStringList{"falha na página"});
     EXPECT_FALSE(preview->executed());
     EXPECT_EQ(productions, 1);
 
@@ -277,7 +267,7 @@ TEST_F(PreviewTest, ALaterPageThatFailsLeavesTheReportToBeProducedAgain) {
     EXPECT_EQ(productions, 2);
     preview->ppViewer1->lastPage();
     EXPECT_EQ(preview->ppViewer1->document()->generatedCount(), preview->ppViewer1->pageCount());
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(sinks.messages.size(), 1);
 }
 
 TEST_F(PreviewTest, TheWheelTurnsPagesAtTheEdgesAndZoomsWithCtrl) {
@@ -335,7 +325,7 @@ TEST_F(PreviewTest, ReleasingAVisiblePreviewRunsNoHandler) {
     preview->NumEdit1->setText(QStringLiteral("99999999999"));  // leaving the field would refuse it with a message
     preview.reset();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(sinks.messages.isEmpty()) << sinks.messages.join(u'\n').toStdString();
 }
 
 TEST_F(PreviewTest, ExecuteReturnsWhenEscapeCloses) {

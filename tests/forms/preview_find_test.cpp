@@ -1,8 +1,7 @@
-#include "forms/beep.h"
-#include "forms/messages.h"
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
 #include "support/preview_window.h"
+#include "support/user_sinks.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -20,18 +19,12 @@ constexpr int mm = 1000;
 class PreviewFindTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousBeep = forms::setBeepSink([this] { ++beeps; });
-        previousMessages = forms::setMessageSink([this](forms::MessageKind, const QString& text) { messages << text; });
         report.header.height = 20 * mm;
         report.detail.height = 10 * mm;
         report.detail.add(report::DataField{.name = "n", .field = "N", .box = {0, 0, 20 * mm, 5 * mm}});
         report.detail.add(report::DataField{.name = "raca", .field = "RACA", .box = {30 * mm, 0, 60 * mm, 5 * mm},
                                             .alignment = Qt::AlignRight | Qt::AlignTop});
         report.footer.height = 10 * mm;
-    }
-    void TearDown() override {
-        forms::setBeepSink(previousBeep);
-        forms::setMessageSink(previousMessages);
     }
 
     void open(int rowCount, const std::map<int, QString>& breeds) {
@@ -68,13 +61,10 @@ protected:
     QString status() const { return preview->L_Localizar->text(); }
     int page() const { return preview->ppViewer1->absolutePageNo(); }
 
+    r214::testing::UserSinks sinks;  // first, so that it outlives the window
     report::Report report;
     std::unique_ptr<r214::testing::RowsPipeline> pipeline;
     std::unique_ptr<TCF_Preview7> preview;
-    int beeps = 0;
-    QStringList messages;
-    forms::BeepSink previousBeep;
-    forms::MessageSink previousMessages;
 };
 
 }  // namespace
@@ -97,8 +87,8 @@ TEST_F(PreviewFindTest, CtrlFFindsWithoutCaseOrAccentsAndMarksEveryMatchOnThePag
     EXPECT_GT(first.width(), 0);
     EXPECT_EQ(first.left() + first.width(), 6350 + 90 * mm);  // "GUZERÁ" fills its text to the right edge
     EXPECT_LT(second.left() + second.width(), 6350 + 90 * mm);  // "Guzerá" of "Guzerá Puro"
-    EXPECT_EQ(beeps, 0);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(sinks.beeps, 0);
+    EXPECT_TRUE(sinks.messages.isEmpty());
 }
 
 TEST_F(PreviewFindTest, F3AndShiftF3StepThroughThePagesAndGoRoundAtTheEnds) {
@@ -155,12 +145,12 @@ TEST_F(PreviewFindTest, NoMatchSaysSoWithABeepAndStaysOnThePage) {
     type(QStringLiteral("angus"));
     waitForTheSearch();
     EXPECT_EQ(status(), u"Nenhuma ocorrência");
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(sinks.beeps, 1);
     EXPECT_EQ(page(), 3);
     EXPECT_TRUE(preview->ppViewer1->marks().empty());
     QTest::keyClick(preview->edtLocalizar, Qt::Key_F3);
-    EXPECT_EQ(beeps, 2);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(sinks.beeps, 2);
+    EXPECT_TRUE(sinks.messages.isEmpty());
 }
 
 TEST_F(PreviewFindTest, EscapeInTheBoxReturnsToThePageAndEscapeThereCloses) {
