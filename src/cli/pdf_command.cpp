@@ -14,8 +14,8 @@ namespace r214::cli {
 
 WrittenReport writeReport(session::TGlobal_Library& module, const reports::RunRequest& request, const QString& pdfPath,
                 const QString& pngFolder) {
-    auto report = prepareReport(module, request);
-    WrittenReport written{.carcasses = report->dataSets.Q_Relatorio.recordCount()};
+    auto report = prepareReport(module, request, reports::CarcassRows::Streamed);
+    WrittenReport written;
     if (!pdfPath.isEmpty()) {
         const Progress progress(*report);
         written.pages = report::writePdf(report->ReportRelatorio, pdfPath);
@@ -26,6 +26,8 @@ WrittenReport writeReport(session::TGlobal_Library& module, const reports::RunRe
         const Progress progress(*report);
         written.pages = report::writePngPages(report->ReportRelatorio, pngFolder, 80);
     }
+    // Read forward, the rows are counted once the pages have read them all.
+    written.carcasses = report->dataSets.Q_Relatorio.recordCount();
     return written;
 }
 

@@ -19,7 +19,7 @@ void chain(std::function<void()>& handler, std::function<void()> extra) {
 
 }  // namespace
 
-Progress::Progress(reports::RastreabilidadeReport& report) : m_report(report), m_terminal(isatty(STDERR_FILENO)) {
+Progress::Progress(reports::RastreabilidadeReport& report) : m_terminal(isatty(STDERR_FILENO)) {
     if (!m_terminal) return;
     chain(report.ReportRelatorio.header.beforePrint, [this] {
         ++m_pages;
@@ -36,8 +36,7 @@ Progress::~Progress() {
 }
 
 void Progress::show() {
-    const int total = m_report.dataSets.Q_Relatorio.recordCount();
-    std::fprintf(stderr, "\rpágina %d — carcaça %d de %d", m_pages, m_rows, total);
+    std::fprintf(stderr, "\rpágina %d — carcaça %d", m_pages, m_rows);
     std::fflush(stderr);
 }
 

@@ -7,8 +7,8 @@ class RastreabilidadeReport;
 namespace r214::cli {
 
 // While it lives, a run of the report shows its progress on standard error when that is a
-// terminal ("página 120 — carcaça 3600 de 7020", rewritten in place); elsewhere (a log, a pipe)
-// it shows nothing. The page total is known only at the end, the carcass total from the start.
+// terminal ("página 120 — carcaça 3600", rewritten in place); elsewhere (a log, a pipe) it shows
+// nothing. The rows are read as the pages need them, so neither total is known before the end.
 class Progress {
 public:
     explicit Progress(reports::RastreabilidadeReport& report);
@@ -19,7 +19,6 @@ public:
 private:
     void show();
 
-    reports::RastreabilidadeReport& m_report;
     bool m_terminal;
     int m_pages = 0;
     int m_rows = 0;

@@ -22,10 +22,11 @@ reports::RunRequest readReportRequest(const Arguments& arguments) {
 }
 
 std::unique_ptr<reports::RastreabilidadeReport> prepareReport(session::TGlobal_Library& module,
-                                                              const reports::RunRequest& request) {
+                                                              const reports::RunRequest& request,
+                                                              reports::CarcassRows carcassRows) {
     auto report = std::make_unique<reports::RastreabilidadeReport>(module.DBXConnection);
     report->selectLine(request.idLinhaProducao);
-    report->prepareRun(request);
+    report->prepareRun(request, carcassRows);
     return report;
 }
 

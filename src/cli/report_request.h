@@ -18,6 +18,7 @@ reports::RunRequest readReportRequest(const Arguments& arguments);
 // active lines of the companies the user may work with (an error names any other), the
 // destinations filter, the emission-date switch, and the report queries opened.
 std::unique_ptr<reports::RastreabilidadeReport> prepareReport(session::TGlobal_Library& module,
-                                                              const reports::RunRequest& request);
+                                                              const reports::RunRequest& request,
+                                                              reports::CarcassRows carcassRows = reports::CarcassRows::Whole);
 
 }  // namespace r214::cli

@@ -54,28 +54,81 @@ QSqlQuery Query::run() {
     return query;
 }
 
-void Query::open() {
-    if (m_active) return;
-    if (m_beforeOpen) m_beforeOpen(*this);
-    QSqlQuery query = run();
+std::vector<Field> Query::fieldsOf(const QSqlQuery& query) const {
     const Backend& backend = m_connection->backend();
     const QSqlRecord record = query.record();
     std::vector<Field> fields;
     for (int i = 0; i < record.count(); ++i)
-        fields.emplace_back(*this, i, record.fieldName(i),
+        fields.emplace_back(const_cast<Query&>(*this), i, record.fieldName(i),
                             mapColumnType(backend.columnType(query, i), m_connection->mapRules()));
+    return fields;
+}
+
+std::vector<QVariant> Query::rowOf(const QSqlQuery& query) const {
+    std::vector<QVariant> row;
+    row.reserve(m_fields.size());
+    for (const Field& field : m_fields) row.push_back(convertValue(query.value(field.index()), field.dataType()));
+    return row;
+}
+
+void Query::open() {
+    if (m_active) return;
+    if (m_beforeOpen) m_beforeOpen(*this);
+    QSqlQuery query = run();
+    m_fields = fieldsOf(query);
     std::vector<std::vector<QVariant>> rows;
-    while (query.next()) {
-        std::vector<QVariant> row;
-        row.reserve(fields.size());
-        for (const Field& field : fields) row.push_back(convertValue(query.value(field.index()), field.dataType()));
-        rows.push_back(std::move(row));
+    while (query.next()) rows.push_back(rowOf(query));
+    if (query.lastError().isValid()) {
+        m_fields.clear();
+        throw Error::fromSql(query.lastError());
     }
-    if (query.lastError().isValid()) throw Error::fromSql(query.lastError());
-    m_fields = std::move(fields);
     m_rows = std::move(rows);
     m_current = 0;
     m_active = true;
+}
+
+void Query::openForward() {
+    if (m_active) return;
+    if (m_beforeOpen) m_beforeOpen(*this);
+    m_cursor = run();
+    m_fields = fieldsOf(*m_cursor);
+    m_rows.clear();
+    m_read = 0;
+    m_current = 0;
+    m_active = true;
+    try {
+        readForward();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+// The row read replaces the one held; past the last row the last one stays for whoever reads on.
+void Query::readForward() {
+    if (m_cursor->next()) {
+        m_rows.assign(1, rowOf(*m_cursor));
+        ++m_read;
+        return;
+    }
+    if (m_cursor->lastError().isValid()) throw Error::fromSql(m_cursor->lastError());
+    m_cursor->finish();
+}
+
+void Query::readWhole() {
+    if (!m_cursor) return;
+    const int current = m_current;
+    close();
+    open();
+    m_current = std::min(current, recordCount());
+}
+
+void Query::first() {
+    if (m_cursor && m_current > 0) {
+        close();
+        openForward();
+    }
+    m_current = 0;
 }
 
 void Query::close() {
@@ -83,6 +136,8 @@ void Query::close() {
     m_fields.clear();
     m_rows.clear();
     m_current = 0;
+    m_cursor.reset();
+    m_read = 0;
 }
 
 int Query::execute() {
@@ -92,14 +147,28 @@ int Query::execute() {
 }
 
 void Query::next() {
-    if (m_current < recordCount()) ++m_current;
+    if (m_current >= recordCount()) return;
+    ++m_current;
+    if (m_cursor && m_cursor->isActive()) readForward();
 }
 
 void Query::prior() {
+    if (m_cursor) throw Error::internal(QStringLiteral("Consulta lida só para frente não volta."));
     if (m_current > 0) --m_current;
 }
 
-void Query::moveTo(int row) { m_current = std::clamp(row, 0, recordCount()); }
+void Query::moveTo(int row) {
+    if (m_cursor) throw Error::internal(QStringLiteral("Consulta lida só para frente não se reposiciona."));
+    m_current = std::clamp(row, 0, recordCount());
+}
+
+const QVariant& Query::value(int row, int column) const {
+    if (m_cursor) {
+        if (row != m_read - 1) throw Error::internal(QStringLiteral("Consulta lida só para frente guarda só a última linha."));
+        return m_rows.front().at(size_t(column));
+    }
+    return m_rows.at(size_t(row)).at(size_t(column));
+}
 
 const Field* Query::findField(const QString& name) const {
     for (const Field& field : m_fields)
@@ -118,7 +187,7 @@ Field& Query::fieldByName(const QString& name) {
 
 QVariant Query::currentValue(int column) const {
     if (!m_active || eof()) return {};
-    return m_rows[size_t(m_current)][size_t(column)];
+    return value(m_current, column);
 }
 
 }  // namespace r214::data

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace r214::data {
@@ -13,7 +14,10 @@ namespace r214::data {
 class Connection;
 
 // A statement made of SQL lines with named parameters, run on a connection. Open fetches the
-// whole result, so the record count is known and the rows can be walked both ways.
+// whole result, so the record count is known and the rows can be walked both ways. A query
+// opened forward holds only the row it stands on and reads the next one as it moves, so a
+// listing of any length costs the same memory and its first rows come at once; its record
+// count is the number of rows read so far.
 class Query {
 public:
     explicit Query(Connection& connection);
@@ -36,17 +40,22 @@ public:
     void setBeforeOpen(std::function<void(Query&)> hook) { m_beforeOpen = std::move(hook); }
 
     void open();
+    void openForward();
+    // Reads the whole result of a query opened forward, staying on the row it stood on.
+    void readWhole();
+    bool isForward() const { return m_cursor.has_value(); }
     void close();
     bool isActive() const { return m_active; }
     // Runs a statement that returns no rows; returns the number of rows it changed.
     int execute();
 
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int recordCount() const { return m_cursor ? m_read : int(m_rows.size()); }
+    bool isEmpty() const { return recordCount() == 0; }
     // Zero-based current row; equal to recordCount() past the last row.
     int recNo() const { return m_current; }
     bool eof() const { return m_current >= recordCount(); }
-    void first() { m_current = 0; }
+    // A forward query runs its statement again to go back.
+    void first();
     void next();
     void prior();
     void last() { m_current = std::max(0, recordCount() - 1); }
@@ -60,13 +69,17 @@ public:
     const std::vector<Field>& fields() const { return m_fields; }
     std::vector<Field>& fields() { return m_fields; }
 
-    const QVariant& value(int row, int column) const { return m_rows.at(size_t(row)).at(size_t(column)); }
+    // Any row of a whole result; of a forward one, only the last row read.
+    const QVariant& value(int row, int column) const;
     // The current row's value of a column; null when there is no current row.
     QVariant currentValue(int column) const;
 
 private:
     QSqlQuery run();
     void refreshParams();
+    std::vector<Field> fieldsOf(const QSqlQuery& query) const;
+    std::vector<QVariant> rowOf(const QSqlQuery& query) const;
+    void readForward();
 
     Connection* m_connection;  // the caller's; it outlives every query bound to it
     QStringList m_sql;
@@ -76,6 +89,8 @@ private:
     std::vector<Field> m_fields;
     std::vector<std::vector<QVariant>> m_rows;
     int m_current = 0;
+    std::optional<QSqlQuery> m_cursor;
+    int m_read = 0;
 };
 
 }  // namespace r214::data

@@ -55,12 +55,13 @@ void RastreabilidadeReport::selectLine(double idLinhaProducao) {
         QStringLiteral("Linha de produção %1 não encontrada entre as linhas ativas permitidas ao usuário.").arg(idLinhaProducao));
 }
 
-void RastreabilidadeReport::prepareRun(const RunRequest& request) {
+void RastreabilidadeReport::prepareRun(const RunRequest& request, CarcassRows carcassRows) {
     PreparaFiltroProcedencia(request.destinationLines);
     dataSets.Q_Relatorio.close();
     const double company = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
     ImprimiDataEmissao = dataSets.readEmissionDateSwitch(company);
-    dataSets.openReportQueries({request.idLinhaProducao, request.dataAbate, request.sequencia, filtrarProcedencia});
+    dataSets.openReportQueries({request.idLinhaProducao, request.dataAbate, request.sequencia, filtrarProcedencia},
+                               carcassRows);
 }
 
 void RastreabilidadeReport::ReportRelatorioBeforePrint() {

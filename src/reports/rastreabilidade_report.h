@@ -51,7 +51,7 @@ public:
 
     // The data steps of a run: the destinations filter, the company's emission-date parameter
     // (for the company of the current line row) and the eight report queries, bound and opened.
-    void prepareRun(const RunRequest& request);
+    void prepareRun(const RunRequest& request, CarcassRows carcassRows = CarcassRows::Whole);
 
     void ReportRelatorioBeforePrint();
     void ppHeaderBand1BeforePrint();

@@ -184,12 +184,15 @@ void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) 
     // The run starts with PreparaFiltroProcedencia over the memo's lines.
     const RunRequest run{DBLookupComboBoxLinha->keyValue().toDouble(), cxDateEditDataAbate->date(),
                          DBLookupComboBoxLote->keyValue().toDouble(), edtDestinos->toPlainText().split(u'\n')};
-    report.prepareRun(run);
+    // The pages read the carcass rows as they are laid out; the export, asked for later, reads
+    // them whole.
+    report.prepareRun(run, CarcassRows::Streamed);
     if (Sender == B_Visualiza) {
         report.ReportRelatorio.deviceType = QStringLiteral("Screen");
         // The preview's export writes this run's rows; a CSV file holds the listing.
         forms::previewReport(report.ReportRelatorio, this, [this, run](forms::TCF_Preview7& preview) {
             preview.setExport(exportBaseName(run), [this, run](const QString& path) {
+                report.dataSets.Q_Relatorio.readWhole();
                 const RunExport tables = runExport(report, run, QDateTime::currentDateTime());
                 if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
                     writeCsv(tables, path, false);

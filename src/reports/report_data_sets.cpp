@@ -77,11 +77,14 @@ void bindReportParameters(data::Query& query, const ReportParameters& parameters
     query.paramByName(QStringLiteral("filtrarProcedencia")).setAsInteger(parameters.filtrarProcedencia);
 }
 
-void ReportDataSets::openReportQueries(const ReportParameters& parameters) {
+void ReportDataSets::openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows) {
     for (data::Query* query : reportQueries()) {
         query->close();
         bindReportParameters(*query, parameters);
-        query->open();
+        if (query == &Q_Relatorio && carcassRows == CarcassRows::Streamed)
+            query->openForward();
+        else
+            query->open();
     }
     Q_Cabecalho.close();
     Q_Cabecalho.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(parameters.idLinhaProducao);

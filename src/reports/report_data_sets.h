@@ -28,6 +28,11 @@ struct ReportParameters {
     qint16 filtrarProcedencia = 0;
 };
 
+// How a run reads the carcass rows: whole, for whoever walks them by index (the listing's
+// export, the row dump), or forward as the pages need them, so that the first page does not
+// wait for the day's last carcass and memory does not grow with the day.
+enum class CarcassRows { Whole, Streamed };
+
 // The R214 window's data sets: the line and lot lists of the parameter form, the carcass query
 // and the seven summaries that feed the report, each with its data source, and the report's
 // pipelines over them. All of them read through the one shared connection and none writes.
@@ -73,7 +78,8 @@ public:
 
     // Closes, binds and opens the carcass query, then each summary with the same values, then
     // the header's query with the line, date and lot.
-    void openReportQueries(const ReportParameters& parameters);
+    // Streamed, the carcass query is opened forward and has read only its first row on return.
+    void openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows = CarcassRows::Whole);
 
     // The company parameter query, made for one read and released whatever happens: true
     // exactly when the company's DATA_EMISSAO_RELATORIO reads as 1.

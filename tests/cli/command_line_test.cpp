@@ -259,6 +259,6 @@ TEST_F(CommandLine, ProgressShowsOnATerminalOnly) {
                                    report(QStringLiteral("pdf"), {"--line", "10", "-o", folder.filePath("r214.pdf")}))
         quoted << u'\'' + word + u'\'';
     const QString shown = runOnTerminal(quoted.join(u' '));
-    EXPECT_TRUE(shown.contains(QStringLiteral("página 2 — carcaça 4 de 4"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("página 2 — carcaça 4"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("2 páginas gravadas em"))) << shown.toStdString();
 }

@@ -45,6 +45,36 @@ TEST_F(QueryTest, OpensWholeResultsAndWalksTheRows) {
     EXPECT_THROW(query.fieldByName(QStringLiteral("NOPE")), data::Error);
 }
 
+TEST_F(QueryTest, AForwardQueryHoldsOneRowAndGoesBackByRunningAgain) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT ID_RACA, DESCRICAO FROM VELDA_PEC.RACA ORDER BY ID_RACA")});
+    query.openForward();
+    EXPECT_TRUE(query.isForward());
+    EXPECT_EQ(query.recordCount(), 1);  // only what has been read
+    QStringList names;
+    for (; !query.eof(); query.next()) names << query.fieldByName(QStringLiteral("DESCRICAO")).asString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Nelore"), QStringLiteral("Angus"), QString()}));
+    EXPECT_EQ(query.recordCount(), 3);
+    EXPECT_EQ(query.value(2, 0).toInt(), 3);  // the last row stays readable past the end
+    EXPECT_THROW(query.value(0, 0), data::Error);
+    EXPECT_THROW(query.prior(), data::Error);
+
+    query.first();
+    EXPECT_EQ(query.field(0).asInteger(), 1);
+    query.next();
+    query.readWhole();
+    EXPECT_FALSE(query.isForward());
+    EXPECT_EQ(query.recordCount(), 3);
+    EXPECT_EQ(query.field(1).asString(), QStringLiteral("Angus"));  // still on the row it stood on
+
+    data::Query empty(*connection);
+    empty.setSql({QStringLiteral("SELECT ID_RACA FROM VELDA_PEC.RACA WHERE ID_RACA > 9")});
+    empty.openForward();
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.field(0).isNull());
+}
+
 TEST_F(QueryTest, BindsNamedParametersOnceEachAndRunsTheBeforeOpenHook) {
     data::Query query(*connection);
     query.setSql({QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.RACA"),

@@ -1,5 +1,6 @@
 #include "embedded/demo_database.h"
 #include "report/page_generator.h"
+#include "report/report_document.h"
 #include "reports/rastreabilidade_report.h"
 #include "support/report_fixture.h"
 
@@ -212,4 +213,48 @@ TEST(RastreabilidadeReportOnADemoDay, PagesWeightsAndSummaryTotalsAgreeWithTheLi
     // Each of the seven totals, and the species row of a line that slaughters one species only.
     EXPECT_EQ(summary.count(QString::number(count)), 8);
     EXPECT_EQ(summary.count(QLocale().toString(weight, 'f', 2)), 8);
+}
+
+// The pages read the carcass rows as they go: the first page is there before the day's rows are
+// read, and the pages, their totals and the summary are the same as from rows read whole,
+// however often the report is laid out again.
+TEST(RastreabilidadeReportOnADemoDay, StreamedRowsLayOutTheSamePagesAsRowsReadWhole) {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTemporaryDir folder;
+    embedded::DemoOptions options;
+    options.days = 1;
+    options.carcassesPerDay = 500;
+    options.lastDay = fixtureDay;
+    embedded::createDemoDatabase(folder.filePath(QStringLiteral("demo")), options, r214::testing::testRolePassword());
+    session::TGlobal_Library module;
+    module.openSession(folder.filePath(QStringLiteral("demo")), QLatin1String(embedded::demoUser),
+                       QLatin1String(embedded::demoPassword), QStringLiteral("1"));
+    reports::RastreabilidadeReport report(module.DBXConnection);
+    report.selectLine(1);
+    const QDateTime printed(fixtureDay, QTime(18, 30));
+    const auto texts = [](const std::vector<report::Page>& pages) {
+        std::vector<QStringList> result;
+        for (const report::Page& page : pages) result.push_back(page.textContent());
+        return result;
+    };
+
+    report.prepareRun({1, fixtureDay, 0, {}});
+    const int carcasses = report.dataSets.Q_Relatorio.recordCount();
+    const std::vector<QStringList> whole = texts(report::generateAllPages(report.ReportRelatorio, printed));
+    ASSERT_GT(whole.size(), 3u);
+
+    report.prepareRun({1, fixtureDay, 0, {}}, reports::CarcassRows::Streamed);
+    const data::Query& rows = report.dataSets.Q_Relatorio;
+    {
+        report::ReportDocument document(report.ReportRelatorio);
+        ASSERT_TRUE(document.ensurePage(1));
+        EXPECT_LT(rows.recordCount(), 50);
+        const QStringList first = document.page(1).textContent();
+        ASSERT_TRUE(document.ensurePage(int(whole.size())));
+        EXPECT_TRUE(document.complete());
+        EXPECT_EQ(document.page(1).textContent(), first);  // going back finds the same page
+        EXPECT_EQ(rows.recordCount(), carcasses);
+    }
+    EXPECT_EQ(texts(report::generateAllPages(report.ReportRelatorio, printed)), whole);
+    EXPECT_EQ(texts(report::generateAllPages(report.ReportRelatorio, printed)), whole);
 }
