@@ -47,6 +47,13 @@ protected:
         return shown;
     }
 
+    // Hands the library the test database's connection data, as a host does, for company 1.
+    static void connectTo(r214::testing::TestDatabase& database) {
+        Library::instance().DBSyncXE(
+            QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret\r\nDEFAULT COMPANY=1")
+                .arg(database.folder()).toLocal8Bit().constData());
+    }
+
     QStringList messages;
     forms::MessageSink previousSink;
 };
@@ -108,8 +115,7 @@ TEST_F(LibraryTest, TheExportOpensTheR214WindowModalAfterTheClockCheckOrModeless
     r214::testing::TestDatabase database;
     database.commit();
     Library& library = Library::instance();
-    library.DBSyncXE(QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret\r\nDEFAULT COMPANY=1")
-                         .arg(database.folder()).toLocal8Bit().constData());
+    connectTo(database);
     ASSERT_NE(library.F_PesquisaGlobal7Report(), nullptr);
 
     const double now = 46371.5;
@@ -153,8 +159,7 @@ TEST_F(LibraryTest, AClosedModelessWindowIsReleasedAndTheReferenceFollowsTheOpen
     r214::testing::TestDatabase database;
     database.commit();
     Library& library = Library::instance();
-    library.DBSyncXE(QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret\r\nDEFAULT COMPANY=1")
-                         .arg(database.folder()).toLocal8Bit().constData());
+    connectTo(database);
     library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
     const QPointer<QWidget> first = library.F_RRastreabilidadeCaracterisitcasAbate();
     library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
@@ -194,8 +199,7 @@ TEST_F(LibraryTest, LibExitReleasesTheOpenWindowsBeforeTheSession) {
     r214::testing::TestDatabase database;
     database.commit();
     Library& library = Library::instance();
-    library.DBSyncXE(QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret\r\nDEFAULT COMPANY=1")
-                         .arg(database.folder()).toLocal8Bit().constData());
+    connectTo(database);
     library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
     const QPointer<QWidget> window = library.F_RRastreabilidadeCaracterisitcasAbate();
     ASSERT_TRUE(window);

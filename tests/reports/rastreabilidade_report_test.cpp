@@ -179,17 +179,28 @@ TEST_F(RastreabilidadeReportTest, DestinationCodesAreCheckedBeforeTheRunAndUnkno
     }
 }
 
-TEST(RastreabilidadeReportOnADemoDay, PagesWeightsAndSummaryTotalsAgreeWithTheListing) {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+// A generated demo day of 500 carcasses, several pages on line 1, read under Brazilian settings.
+class RastreabilidadeReportOnADemoDay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        embedded::DemoOptions options;
+        options.days = 1;
+        options.carcassesPerDay = 500;
+        options.lastDay = fixtureDay;
+        const QString database = folder.filePath(QStringLiteral("demo"));
+        embedded::createDemoDatabase(database, options, r214::testing::testRolePassword());
+        module.openSession(database, QLatin1String(embedded::demoUser), QLatin1String(embedded::demoPassword),
+                           QStringLiteral("1"));
+    }
+    void TearDown() override { QLocale::setDefault(previousLocale); }
+
+    const QLocale previousLocale;
     QTemporaryDir folder;
-    embedded::DemoOptions options;
-    options.days = 1;
-    options.carcassesPerDay = 500;
-    options.lastDay = fixtureDay;
-    embedded::createDemoDatabase(folder.filePath(QStringLiteral("demo")), options, r214::testing::testRolePassword());
     session::TGlobal_Library module;
-    module.openSession(folder.filePath(QStringLiteral("demo")), QLatin1String(embedded::demoUser),
-                       QLatin1String(embedded::demoPassword), QStringLiteral("1"));
+};
+
+TEST_F(RastreabilidadeReportOnADemoDay, PagesWeightsAndSummaryTotalsAgreeWithTheListing) {
     reports::RastreabilidadeReport report(module.DBXConnection);
     report.selectLine(1);
     report.prepareRun({1, fixtureDay, 0, {}});
@@ -218,17 +229,7 @@ TEST(RastreabilidadeReportOnADemoDay, PagesWeightsAndSummaryTotalsAgreeWithTheLi
 // The pages read the carcass rows as they go: the first page is there before the day's rows are
 // read, and the pages, their totals and the summary are the same as from rows read whole,
 // however often the report is laid out again.
-TEST(RastreabilidadeReportOnADemoDay, StreamedRowsLayOutTheSamePagesAsRowsReadWhole) {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QTemporaryDir folder;
-    embedded::DemoOptions options;
-    options.days = 1;
-    options.carcassesPerDay = 500;
-    options.lastDay = fixtureDay;
-    embedded::createDemoDatabase(folder.filePath(QStringLiteral("demo")), options, r214::testing::testRolePassword());
-    session::TGlobal_Library module;
-    module.openSession(folder.filePath(QStringLiteral("demo")), QLatin1String(embedded::demoUser),
-                       QLatin1String(embedded::demoPassword), QStringLiteral("1"));
+TEST_F(RastreabilidadeReportOnADemoDay, StreamedRowsLayOutTheSamePagesAsRowsReadWhole) {
     reports::RastreabilidadeReport report(module.DBXConnection);
     report.selectLine(1);
     const QDateTime printed(fixtureDay, QTime(18, 30));
