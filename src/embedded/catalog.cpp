@@ -15,7 +15,7 @@ CatalogLogin logIn(const QString& folder, const QString& user, const QString& pa
         SqliteStatement userRow(catalog, QStringLiteral("SELECT PASSWORD_HASH FROM USERS WHERE NAME = ?"));
         userRow.bind(1, login.user);
         if (!userRow.step() || !verifyPassword(password, userRow.column(0).toString()))
-            throw data::Error::database(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+            throw data::Error::database(QStringLiteral("ORA-01017: nome do usuário/senha inválido; logon negado"));
 
         SqliteStatement roles(catalog, QStringLiteral("SELECT R.NAME, R.PASSWORD_HASH FROM USER_ROLES U "
                                                       "JOIN ROLES R ON R.NAME = U.ROLE_NAME WHERE U.USER_NAME = ?"));

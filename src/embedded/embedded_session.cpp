@@ -30,9 +30,9 @@ void EmbeddedSession::install(sqlite3* db) {
 void EmbeddedSession::enableRole(sqlite3* db, const SetRoleCommand& command) {
     const auto granted = m_login.grantedRoleHashes.find(command.role);
     if (granted == m_login.grantedRoleHashes.end())
-        throw data::Error::database(QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(command.role));
+        throw data::Error::database(QStringLiteral("ORA-01924: atribuição '%1' não concedida ou não existe").arg(command.role));
     if (command.password.isEmpty() || !verifyPassword(command.password, granted->second))
-        throw data::Error::database(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(command.role));
+        throw data::Error::database(QStringLiteral("ORA-01979: senha para a atribuição '%1' ausente ou inválida").arg(command.role));
     if (!m_roleEnabled) attachSchemas(db);
     m_roleEnabled = true;
     recordCall(QStringLiteral("SET ROLE ") + command.role);

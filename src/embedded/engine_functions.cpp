@@ -44,7 +44,7 @@ bool decodeMatches(sqlite3_value* expression, sqlite3_value* search) {
 }
 
 void decode(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    if (argc < 3) return resultError(context, QStringLiteral("ORA-00938: not enough arguments for function"));
+    if (argc < 3) return resultError(context, QStringLiteral("ORA-00938: não há argumentos suficientes para a função"));
     for (int i = 1; i + 1 < argc; i += 2)
         if (decodeMatches(argv[0], argv[i])) return sqlite3_result_value(context, argv[i + 1]);
     if (argc % 2 == 0) return sqlite3_result_value(context, argv[argc - 1]);
@@ -69,7 +69,7 @@ void toChar(sqlite3_context* context, int argc, sqlite3_value** argv) {
         return resultText(context, textOf(value));
     }
     DateParts date;
-    if (!parseStoredDate(bytesOf(value), date)) return resultError(context, QStringLiteral("ORA-01722: invalid number"));
+    if (!parseStoredDate(bytesOf(value), date)) return resultError(context, QStringLiteral("ORA-01722: número inválido"));
     try {
         const std::string text = formatOracleDate(date, bytesOf(argv[1]));
         sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);

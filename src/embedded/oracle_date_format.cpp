@@ -12,7 +12,7 @@ void appendDigits(std::string& out, int value, int digits) {
     for (int divisor = digits == 4 ? 1000 : 10; divisor > 0; divisor /= 10) out += char('0' + value / divisor % 10);
 }
 
-[[noreturn]] void unknownFormat() { throw data::Error::database(QStringLiteral("ORA-01821: date format not recognized")); }
+[[noreturn]] void unknownFormat() { throw data::Error::database(QStringLiteral("ORA-01821: formato de data não reconhecido")); }
 
 bool startsWithElement(std::string_view rest, std::string_view element) {
     if (rest.size() < element.size()) return false;

@@ -35,7 +35,7 @@ public:
             if (token.is(u"(")) parentheses.push_back(i);
             else if (token.is(u"CASE")) cases.push_back(i);
             else if (token.is(u")")) {
-                if (parentheses.empty()) throw Error::database(QStringLiteral("ORA-00933: SQL command not properly ended"));
+                if (parentheses.empty()) throw Error::database(QStringLiteral("ORA-00933: comando SQL não encerrado adequadamente"));
                 pair(parentheses.back(), i);
                 parentheses.pop_back();
             } else if (token.is(u"END") && !cases.empty()) {
@@ -43,7 +43,7 @@ public:
                 cases.pop_back();
             }
         }
-        if (!parentheses.empty()) throw Error::database(QStringLiteral("ORA-00907: missing right parenthesis"));
+        if (!parentheses.empty()) throw Error::database(QStringLiteral("ORA-00907: parêntese direito não encontrado"));
     }
 
     int size() const { return int(m_tokens.size()); }
@@ -117,7 +117,7 @@ QString rewriteNames(const TokenMap& tokens, int from, int to) {
             calls.pop_back();
             if (call.takesOneArgument && (call.sawSeparator || tokens.next(call.open + 1) == call.close))
                 throw Error::database(
-                    QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(call.name));
+                    QStringLiteral("PLS-00306: número ou tipos de argumentos incorretos na chamada para '%1'").arg(call.name));
             out += call.closingText;
             continue;
         }
@@ -134,10 +134,10 @@ QString rewriteNames(const TokenMap& tokens, int from, int to) {
         if (dotted.parts >= 3 || (dotted.parts == 2 && called)) {
             const SuiteRoutine* routine = findSuiteRoutine(dotted.name);
             if (!routine)
-                throw Error::database(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(dotted.name.toUpper()));
+                throw Error::database(QStringLiteral("ORA-00904: \"%1\": identificador inválido").arg(dotted.name.toUpper()));
             if (!tokens.isAt(open, u"(")) {
                 if (routine->expansion)
-                    throw Error::database(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                    throw Error::database(QStringLiteral("PLS-00306: número ou tipos de argumentos incorretos na chamada para '%1'")
                                             .arg(dotted.name.toUpper()));
                 out += QString::fromLatin1(routine->engineFunction) + QStringLiteral("()");
                 i = dotted.last;
@@ -176,7 +176,7 @@ bool isKeyword(const Token& token) {
     return false;
 }
 
-Error missingExpression() { return Error::database(QStringLiteral("ORA-00936: missing expression")); }
+Error missingExpression() { return Error::database(QStringLiteral("ORA-00936: expressão não encontrada")); }
 
 // The first token of the operand that ends at `last`.
 int operandStart(const TokenMap& tokens, int last) {
@@ -269,9 +269,9 @@ QString translateBlock(const TokenMap& tokens, int begin) {
     if (!tokens.isAt(semicolon, u";") || !tokens.isAt(end, u"END") || afterEnd < tokens.size()) throw unsupported();
     const SuiteRoutine* routine = findSuiteRoutine(dotted.name);
     if (!routine)
-        throw Error::database(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(dotted.name.toUpper()));
+        throw Error::database(QStringLiteral("PLS-00201: o identificador '%1' deve ser declarado").arg(dotted.name.toUpper()));
     if (!routine->isProcedure)
-        throw Error::database(QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(dotted.name.toUpper()));
+        throw Error::database(QStringLiteral("PLS-00221: '%1' não é um procedimento ou não está definido").arg(dotted.name.toUpper()));
     const QString arguments = callEnd > dotted.last ? rewriteNames(tokens, open + 1, callEnd - 1) : QString();
     return QStringLiteral("SELECT ") + QString::fromLatin1(routine->engineFunction) + u'(' + arguments + u')';
 }
@@ -282,8 +282,8 @@ QString translateOracleSql(const QString& sql) {
     const Tokens list = data::tokenize(sql);
     for (const Token& token : list)
         if (token.kind == TokenKind::Unterminated)
-            throw Error::database(token.text.startsWith(u"/*") ? QStringLiteral("ORA-01742: comment not terminated properly")
-                                                             : QStringLiteral("ORA-01756: quoted string not properly terminated"));
+            throw Error::database(token.text.startsWith(u"/*") ? QStringLiteral("ORA-01742: comentário não encerrado adequadamente")
+                                                             : QStringLiteral("ORA-01756: string entre aspas não encerrada adequadamente"));
     const TokenMap tokens(list);
     const int first = tokens.next(0);
     if (tokens.isAt(first, u"BEGIN")) return translateBlock(tokens, first);

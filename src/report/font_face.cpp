@@ -217,9 +217,9 @@ void FontSpecFaces::shape(const QString& text, ShapedText& out) {
 FontSpecFaces& facesOf(const FontSpec& style) {
     // A report uses a handful of fonts: a scan beats building a key for every text.
     static std::vector<std::pair<FontSpec, std::unique_ptr<FontSpecFaces>>> known;
-    for (auto& [spec, faces] : known)
-        if (spec.family == style.family && spec.pointSize == style.pointSize && spec.bold == style.bold &&
-            spec.italic == style.italic)
+    for (auto& [knownStyle, faces] : known)
+        if (knownStyle.family == style.family && knownStyle.pointSize == style.pointSize &&
+            knownStyle.bold == style.bold && knownStyle.italic == style.italic)
             return *faces;
     known.emplace_back(style, std::make_unique<FontSpecFaces>(style));
     return *known.back().second;

@@ -87,18 +87,18 @@ int writeRows(lxw_worksheet* sheet, int firstRow, const ExportTable& table, cons
     const data::Query& rows = *table.rows;
     for (int row = 0; row < rows.recordCount(); ++row) {
         for (size_t column = 0; column < table.columns.size(); ++column) {
-            const ExportColumn& spec = table.columns[column];
-            const QVariant& value = rows.value(row, spec.field);
+            const ExportColumn& exportColumn = table.columns[column];
+            const QVariant& value = rows.value(row, exportColumn.field);
             if (value.isNull()) continue;
-            if (spec.kind == CellKind::Text) {
+            if (exportColumn.kind == CellKind::Text) {
                 const QString text = value.toString();
                 writeText(sheet, firstRow + row, int(column), text);
                 widths.fit(int(column), text);
             } else {
                 const double number = value.toDouble();
                 worksheet_write_number(sheet, lxw_row_t(firstRow + row), lxw_col_t(column), number,
-                                       formats.numberFormat(spec.kind, false));
-                widths.fit(int(column), shownNumber(number, spec.kind));
+                                       formats.numberFormat(exportColumn.kind, false));
+                widths.fit(int(column), shownNumber(number, exportColumn.kind));
             }
         }
     }
@@ -125,10 +125,10 @@ void writeSummaries(lxw_worksheet* sheet, const std::vector<ExportTable>& summar
         row = writeRows(sheet, first, summary, formats, widths);
         writeText(sheet, row, 0, QStringLiteral("Total"), formats.bold);
         for (size_t column = 0; column < summary.columns.size(); ++column) {
-            const ExportColumn& spec = summary.columns[column];
-            if (spec.kind == CellKind::Text) continue;
-            const double total = columnTotal(summary, spec);
-            lxw_format* format = formats.numberFormat(spec.kind, true);
+            const ExportColumn& exportColumn = summary.columns[column];
+            if (exportColumn.kind == CellKind::Text) continue;
+            const double total = columnTotal(summary, exportColumn);
+            lxw_format* format = formats.numberFormat(exportColumn.kind, true);
             if (row == first) {
                 // No rows: a SUM over an empty range cannot be written, the total is zero.
                 worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), total, format);
@@ -139,7 +139,7 @@ void writeSummaries(lxw_worksheet* sheet, const std::vector<ExportTable>& summar
                                             QStringLiteral("=SUM(%1)").arg(QLatin1String(range)).toLatin1().constData(),
                                             format, total);
             }
-            widths.fit(int(column), shownNumber(total, spec.kind), true);
+            widths.fit(int(column), shownNumber(total, exportColumn.kind), true);
         }
         row += 2;
     }

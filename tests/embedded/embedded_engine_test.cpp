@@ -54,7 +54,7 @@ TEST(EmbeddedLogin, ChecksUserAndPasswordAgainstTheCatalog) {
     TestDatabase database;
     database.commit();
     EXPECT_NO_THROW(connectAs(database.folder(), QStringLiteral("tester"), QStringLiteral("secret")));
-    const QString denied = QStringLiteral("ORA-01017: invalid username/password; logon denied");
+    const QString denied = QStringLiteral("ORA-01017: nome do usuário/senha inválido; logon negado");
     EXPECT_EQ(errorOf([&] { connectAs(database.folder(), QStringLiteral("TESTER"), QStringLiteral("Secret")); }), denied);
     EXPECT_EQ(errorOf([&] { connectAs(database.folder(), QStringLiteral("NOBODY"), QStringLiteral("secret")); }), denied);
 }
@@ -85,11 +85,11 @@ TEST(EmbeddedRole, SuiteTablesAreReachableOnlyOnceTheRoleIsEnabled) {
     EXPECT_TRUE(errorOf([&] { scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE")); })
                     .contains(QStringLiteral("no such table")));
     EXPECT_EQ(errorOf([&] { execute(*connection, QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"WRONG1\"")); }),
-              QStringLiteral("ORA-01979: missing or invalid password for role 'VELDA_USER'"));
+              QStringLiteral("ORA-01979: senha para a atribuição 'VELDA_USER' ausente ou inválida"));
     EXPECT_EQ(errorOf([&] { execute(*connection, QStringLiteral("SET ROLE VELDA_USER")); }),
-              QStringLiteral("ORA-01979: missing or invalid password for role 'VELDA_USER'"));
+              QStringLiteral("ORA-01979: senha para a atribuição 'VELDA_USER' ausente ou inválida"));
     EXPECT_EQ(errorOf([&] { execute(*connection, QStringLiteral("SET ROLE OTHER_ROLE IDENTIFIED BY X")); }),
-              QStringLiteral("ORA-01924: role 'OTHER_ROLE' not granted or does not exist"));
+              QStringLiteral("ORA-01924: atribuição 'OTHER_ROLE' não concedida ou não existe"));
     execute(*connection, QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"%1\"").arg(r214::testing::testRolePassword()));
     EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE")).toInt(), 1);
     EXPECT_EQ(r214::testing::embeddedSessionOf(*connection)->calls(), QStringList{QStringLiteral("SET ROLE VELDA_USER")});

@@ -64,9 +64,9 @@ TEST(OracleTranslation, RefusesWhatItCannotRunWithTheDatabasesKindOfMessage) {
         const char* messageStart;
     };
     const Case cases[] = {
-        {"SELECT VELDA.PKG_VELDA.NO_SUCH FROM DUAL", "ORA-00904: \"VELDA.PKG_VELDA.NO_SUCH\": invalid identifier"},
+        {"SELECT VELDA.PKG_VELDA.NO_SUCH FROM DUAL", "ORA-00904: \"VELDA.PKG_VELDA.NO_SUCH\": identificador inválido"},
         {"SELECT VELDA.NO_SUCH(1) FROM DUAL", "ORA-00904"},
-        {"BEGIN VELDA.NO_SUCH; END;", "PLS-00201: identifier 'VELDA.NO_SUCH' must be declared"},
+        {"BEGIN VELDA.NO_SUCH; END;", "PLS-00201: o identificador 'VELDA.NO_SUCH' deve ser declarado"},
         {"BEGIN VELDA.PKG_VELDA.GET_EMPRESA; END;", "PLS-00221"},
         {"BEGIN X := 1; END;", "ORA-06550"},
         {"BEGIN VELDA.SET_NLS_PARAMETERS; VELDA.SET_NLS_PARAMETERS; END;", "ORA-06550"},
@@ -75,7 +75,7 @@ TEST(OracleTranslation, RefusesWhatItCannotRunWithTheDatabasesKindOfMessage) {
         {"SELECT velda_pec.pkg_lote_abate.nome_pecuarista_lote(1, 2) FROM DUAL", "PLS-00306"},
         {"SELECT velda_pec.pkg_lote_abate.nome_pecuarista_lote() FROM DUAL", "PLS-00306"},
         {"SELECT velda_pec.pkg_lote_abate.nome_pecuarista_lote FROM DUAL", "PLS-00306"},
-        {"SELECT A || - FROM DUAL", "ORA-00936: missing expression"},
+        {"SELECT A || - FROM DUAL", "ORA-00936: expressão não encontrada"},
         {"SELECT A || -", "ORA-00936"},
         {"SELECT A || + - +", "ORA-00936"},
         {"SELECT A ||", "ORA-00936"},
@@ -84,9 +84,9 @@ TEST(OracleTranslation, RefusesWhatItCannotRunWithTheDatabasesKindOfMessage) {
         {"SELECT (A || ) FROM DUAL", "ORA-00936"},
         {"SELECT ( || A) FROM DUAL", "ORA-00936"},
         {"SELECT A, || B FROM DUAL", "ORA-00936"},
-        {"SELECT (A || (B FROM DUAL", "ORA-00907: missing right parenthesis"},
+        {"SELECT (A || (B FROM DUAL", "ORA-00907: parêntese direito não encontrado"},
         {"SELECT VELDA.PERMISSAO_EMPRESA(1 FROM DUAL", "ORA-00907"},
-        {"SELECT A || B) FROM DUAL", "ORA-00933: SQL command not properly ended"},
+        {"SELECT A || B) FROM DUAL", "ORA-00933: comando SQL não encerrado adequadamente"},
         {"BEGIN VELDA.PKG_VELDA.SET_EMPRESA(1; END;", "ORA-00907"},
     };
     for (const Case& c : cases) {

@@ -28,6 +28,6 @@ TEST(PlainHost, SeesAFailedConnectionAsAStatusAndAMessage) {
     database.commit();
     const QString output =
         runPlainHost(QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=wrong").arg(database.folder()));
-    EXPECT_TRUE(output.startsWith(QStringLiteral("DBSyncXE 1 ORA-01017: invalid username/password; logon denied\n"))) << output.toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("DBSyncXE 1 ORA-01017: nome do usuário/senha inválido; logon negado\n"))) << output.toStdString();
     EXPECT_TRUE(output.endsWith(QStringLiteral("LibExit 0 \nunloaded\n"))) << output.toStdString();
 }

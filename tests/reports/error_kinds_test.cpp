@@ -71,14 +71,14 @@ TEST_F(ErrorKindsTest, UsersReadTheirFailuresAsTheyAreAndOurFaultsAsAGeneralMess
              connection->setPassword(QStringLiteral("wrong"));
              connection->open();
          },
-         ErrorKind::Database, QStringLiteral("ORA-01017: invalid username/password; logon denied"), {}},
+         ErrorKind::Database, QStringLiteral("ORA-01017: nome do usuário/senha inválido; logon negado"), {}},
         {"a wrong role password",
          [&] {
              data::Query role(session->DBXConnection);
              role.setSql({QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"WRONG1\"")});
              role.execute();
          },
-         ErrorKind::Database, QStringLiteral("ORA-01979: missing or invalid password for role 'VELDA_USER'"), {}},
+         ErrorKind::Database, QStringLiteral("ORA-01979: senha para a atribuição 'VELDA_USER' ausente ou inválida"), {}},
         {"a production line the user may not see", [&] { report->selectLine(99); }, ErrorKind::UserInput,
          QStringLiteral("Linha de produção 99 não encontrada entre as linhas ativas permitidas ao usuário."), {}},
         {"a value the IN-list cannot hold",

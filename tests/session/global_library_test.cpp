@@ -89,7 +89,7 @@ TEST(SessionModule, AFailingStepLeavesTheConnectionClosedWithTheDatabasesError) 
         connect(module, database, QStringLiteral("1"));
         FAIL() << "connected";
     } catch (const data::Error& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("ORA-01979: missing or invalid password for role 'VELDA_USER'"));
+        EXPECT_EQ(error.message(), QStringLiteral("ORA-01979: senha para a atribuição 'VELDA_USER' ausente ou inválida"));
     }
     EXPECT_FALSE(module.DBXConnection.isOpen());
 }
