@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config file
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libssl-dev
   libgtest-dev libxlsxwriter-dev unzip
   libharfbuzz-dev libdeflate-dev
