@@ -8,15 +8,24 @@
 #include <QDate>
 #include <QFileInfo>
 
-// Opens module's session on the bench day in folder, a demo database of one day grown so that
-// line 1 holds 10,000 carcasses, made there first when the folder is absent (the benchmarks share
-// it: making it takes longer than any of them). Returns the day.
-inline QDate openBenchDay(r214::session::TGlobal_Library& module, const QString& folder) {
+// Makes a demo database of one day in folder unless the folder is there already (benchmarks share
+// their days: making one can take longer than the benchmark). Line 1 takes about two fifths of
+// the day's carcasses.
+inline void makeDemoDay(const QString& folder, int carcassesPerDay, quint64 seed = 214) {
     using namespace r214;
+    if (QFileInfo::exists(folder)) return;
     embedded::DemoOptions options;
     options.days = 1;
-    options.carcassesPerDay = 23000;  // line 1 takes about two fifths of the day: 10,000 carcasses
-    if (!QFileInfo::exists(folder)) embedded::createDemoDatabase(folder, options, session::ensureRolePassword());
+    options.carcassesPerDay = carcassesPerDay;
+    options.seed = seed;
+    embedded::createDemoDatabase(folder, options, session::ensureRolePassword());
+}
+
+// Opens module's session on the bench day in folder, a demo database of one day grown so that
+// line 1 holds 10,000 carcasses, made there first when the folder is absent. Returns the day.
+inline QDate openBenchDay(r214::session::TGlobal_Library& module, const QString& folder) {
+    using namespace r214;
+    makeDemoDay(folder, 23000);
     module.openSession(folder, QLatin1String(embedded::demoUser), QLatin1String(embedded::demoPassword),
                        QStringLiteral("1"));
     data::Query day(module.DBXConnection);

@@ -10,11 +10,18 @@ inline double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The process's peak resident memory so far, from the kernel's account; -1 where there is none.
-inline long peakMemoryKilobytes() {
+// A figure in kilobytes of the process's memory from the kernel's account (a field of
+// /proc/self/status such as "VmHWM:"); -1 where there is none.
+inline long statusKilobytes(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toLong();
     return -1;
 }
+
+// The process's peak resident memory so far.
+inline long peakMemoryKilobytes() { return statusKilobytes("VmHWM:"); }
+
+// The process's resident memory now.
+inline long residentKilobytes() { return statusKilobytes("VmRSS:"); }
