@@ -40,7 +40,11 @@ public:
 
     // The next page, valid until the next call; null after the last.
     const Page* next() {
-        if (m_document) return m_document->ensurePage(m_replayed + 1) ? &m_document->page(++m_replayed) : nullptr;
+        if (m_document) {
+            if (!m_document->ensurePage(m_replayed + 1)) return nullptr;
+            m_page = m_document->page(++m_replayed);
+            return &m_page;
+        }
         if (!m_generator) m_generator.emplace(m_report);
         return m_generator->next(m_page) ? &m_page : nullptr;
     }

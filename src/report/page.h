@@ -19,6 +19,8 @@ struct TextItem {
     int font;
     int alignment;
     QString text;
+
+    bool operator==(const TextItem&) const = default;
 };
 
 // A rule: the line its middle follows, inside the rule's box in the template.
@@ -26,6 +28,8 @@ struct LineItem {
     QLine line;
     float weightPoints;
     QRgb colour;
+
+    bool operator==(const LineItem&) const = default;
 };
 
 // Shape outlines are this wide; a shape's outline lies inside the shape's box, so its item's
@@ -36,11 +40,15 @@ struct RectItem {
     QRect box;
     std::optional<QColor> fill;
     std::optional<QColor> outline;
+
+    bool operator==(const RectItem&) const = default;
 };
 
 struct ImageItem {
     QRect box;
     QImage picture;
+
+    bool operator==(const ImageItem&) const = default;
 };
 
 // One laid-out page as a device-independent draw list. Devices draw the rectangles first, then

@@ -8,7 +8,7 @@ bool ReportDocument::generateMore(int count) {
     for (int i = 0; i < count; ++i) {
         Page page;
         if (!m_generator.next(page)) return false;
-        m_pages.push_back(std::move(page));
+        m_pages.emplace_back(page);
     }
     return !complete();
 }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <algorithm>
+#include <optional>
 
 namespace r214::report {
 
@@ -153,9 +154,11 @@ void TextFinder::markPage(bool scrollToCurrent) {
                                         [](const TextMatch& match, int number) { return match.page < number; });
     std::vector<QRect> boxes;
     int current = -1;
+    std::optional<Page> onView;  // expanded once, for all its occurrences
     for (auto match = first; match != m_matches.end() && match->page == page; ++match) {
         if (int(match - m_matches.begin()) == m_current) current = int(boxes.size());
-        boxes.push_back(matchBox(m_document->page(page), *match));
+        if (!onView) onView = m_document->page(page);
+        boxes.push_back(matchBox(*onView, *match));
     }
     m_viewer.setMarks(page, std::move(boxes), scrollToCurrent ? current : -1);
 }
