@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,7 +185,17 @@ double megabytes(long kilobytes) { return kilobytes / 1024.0; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    // A full-HD screen, where the maximised preview draws its pages at the size a user sees them
+    // (the headless screen is 800 x 600 unless told otherwise).
+    QTemporaryDir settings;
+    const QString screen = settings.filePath(QStringLiteral("screen.json"));
+    QFile screenFile(screen);
+    if (!screenFile.open(QIODevice::WriteOnly) ||
+        screenFile.write(R"({"screens": [{"name": "FullHD", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+        fail(QStringLiteral("could not write %1").arg(screen));
+    screenFile.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
     WatchedApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QStringList arguments = application.arguments();
