@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <memory>
 
 namespace r214::data {
 
@@ -31,6 +32,14 @@ public:
 
     // The declared type of a column of an executed query.
     virtual ColumnType columnType(const QSqlQuery& query, int column) const = 0;
+
+    // A second engine connection inside this same session (its log-in, role and settings
+    // shared), when the engine can make one without logging in again; null when it cannot.
+    // It belongs to the thread that asks for it.
+    virtual std::unique_ptr<Backend> openSibling(const QString& qtConnectionName) {
+        Q_UNUSED(qtConnectionName);
+        return nullptr;
+    }
 };
 
 }  // namespace r214::data

@@ -57,6 +57,22 @@ void Connection::open() {
     }
 }
 
+std::unique_ptr<Connection> Connection::openSibling() const {
+    if (!m_backend) throw Error::database(QStringLiteral("A conexão %1 não está aberta.").arg(m_connectionName));
+    auto sibling = std::make_unique<Connection>(m_connectionName + QStringLiteral(" (paralela)"));
+    sibling->m_driverId = m_driverId;
+    sibling->m_database = m_database;
+    sibling->m_userName = m_userName;
+    sibling->m_password = m_password;
+    sibling->m_params = m_params;
+    sibling->m_mapRules = m_mapRules;
+    sibling->m_afterConnect = m_afterConnect;
+    sibling->m_backendFactory = m_backendFactory;
+    sibling->m_backend = m_backend->openSibling(uniqueQtName(sibling->m_connectionName));
+    if (!sibling->m_backend) sibling->open();
+    return sibling;
+}
+
 void Connection::close() { m_backend.reset(); }
 
 Backend& Connection::backend() {

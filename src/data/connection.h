@@ -60,6 +60,10 @@ public:
     // Connects and runs the after-connect hook; when the hook fails the connection is closed
     // again and the hook's error leaves the call.
     void open();
+    // A second open connection of this one's session, for work beside it on another thread,
+    // which makes, uses and releases it. The engine gives one inside the same session when it
+    // can; otherwise it is a log-in like this one's, after-connect hook included.
+    std::unique_ptr<Connection> openSibling() const;
     void close();
     bool isOpen() const { return m_backend != nullptr; }
 

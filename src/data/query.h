@@ -25,6 +25,8 @@ public:
     Query& operator=(const Query&) = delete;
 
     Connection& connection() const { return *m_connection; }
+    // The connection the next open or execute runs on; rows already read stay.
+    void setConnection(Connection& connection) { m_connection = &connection; }
 
     const QStringList& sql() const { return m_sql; }
     void setSql(const QStringList& lines);

@@ -20,7 +20,7 @@ Handle handleOf(const QVariant& variant, const char* typeName) {
 
 }  // namespace
 
-EmbeddedBackend::EmbeddedBackend(QSqlDatabase database, std::unique_ptr<EmbeddedSession> session)
+EmbeddedBackend::EmbeddedBackend(QSqlDatabase database, std::shared_ptr<EmbeddedSession> session)
     : m_database(std::move(database)), m_session(std::move(session)) {}
 
 // The engine's functions point at the session, so the database closes before the session goes.
@@ -63,14 +63,30 @@ data::ColumnType EmbeddedBackend::columnType(const QSqlQuery& query, int column)
     return data::parseDeclaredType(QString::fromUtf8(declared ? declared : ""));
 }
 
-std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const QString& user,
-                                                   const QString& password, const QString& qtConnectionName) {
-    auto session = std::make_unique<EmbeddedSession>(folder, logIn(folder, user, password));
+namespace {
+
+std::unique_ptr<EmbeddedBackend> openPrivateDatabase(std::shared_ptr<EmbeddedSession> session,
+                                                     const QString& qtConnectionName) {
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtConnectionName);
     database.setDatabaseName(QStringLiteral(":memory:"));
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     auto backend = std::make_unique<EmbeddedBackend>(database, std::move(session));
     if (!database.open()) throw data::Error::fromSql(database.lastError());
+    return backend;
+}
+
+}  // namespace
+
+std::unique_ptr<data::Backend> EmbeddedBackend::openSibling(const QString& qtConnectionName) {
+    auto sibling = openPrivateDatabase(m_session, qtConnectionName);
+    m_session->installSibling(sibling->handle());
+    return sibling;
+}
+
+std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const QString& user,
+                                                   const QString& password, const QString& qtConnectionName) {
+    auto backend = openPrivateDatabase(std::make_shared<EmbeddedSession>(folder, logIn(folder, user, password)),
+                                       qtConnectionName);
     backend->session().install(backend->handle());
     return backend;
 }

@@ -11,7 +11,7 @@ namespace r214::embedded {
 // statements translated from Oracle's SQL, the suite's schemas attached once the role is on.
 class EmbeddedBackend final : public data::Backend {
 public:
-    EmbeddedBackend(QSqlDatabase database, std::unique_ptr<EmbeddedSession> session);
+    EmbeddedBackend(QSqlDatabase database, std::shared_ptr<EmbeddedSession> session);
     ~EmbeddedBackend() override;
 
     QSqlDatabase database() const override { return m_database; }
@@ -19,6 +19,9 @@ public:
     bool executeCommand(const QString& sql) override;
     QVariant bindValue(const data::Param& param) const override;
     data::ColumnType columnType(const QSqlQuery& query, int column) const override;
+    // A private database of its own with the session's schemas attached as this one has them;
+    // the IN-list starts empty there, as rows of a temporary table stay with their connection.
+    std::unique_ptr<data::Backend> openSibling(const QString& qtConnectionName) override;
 
     EmbeddedSession& session() { return *m_session; }
     sqlite3* handle() const;
@@ -26,7 +29,8 @@ public:
 private:
 
     QSqlDatabase m_database;
-    std::unique_ptr<EmbeddedSession> m_session;
+    // Shared with the sibling connections, whose engine functions point at it.
+    std::shared_ptr<EmbeddedSession> m_session;
 };
 
 // Logs in against the folder's catalog and opens a session; throws data::Error.

@@ -27,6 +27,11 @@ void EmbeddedSession::install(sqlite3* db) {
     registerEngineFunctions(db, this);
 }
 
+void EmbeddedSession::installSibling(sqlite3* db) {
+    install(db);
+    if (m_roleEnabled) attachSchemas(db);
+}
+
 void EmbeddedSession::enableRole(sqlite3* db, const SetRoleCommand& command) {
     const auto granted = m_login.grantedRoleHashes.find(command.role);
     if (granted == m_login.grantedRoleHashes.end())

@@ -18,6 +18,9 @@ public:
     // Prepares a freshly opened engine connection: the session-private VELDA schema with the
     // IN-list table, DUAL, Oracle's case-sensitive LIKE, and the engine functions.
     void install(sqlite3* db);
+    // Prepares another engine connection of the session as install does, with the suite's
+    // schemas attached when the role is on, so that it reads what the first one reads.
+    void installSibling(sqlite3* db);
 
     // SET ROLE: checks the grant and the role's password, then attaches the suite's schema
     // files read-only. Until then the suite's tables are not reachable.

@@ -62,6 +62,12 @@ void SuiteDatabaseBuilder::permitCompany(const QString& user, qint64 company) {
     insert.run();
 }
 
-void SuiteDatabaseBuilder::commit() { m_connection.exec(QStringLiteral("COMMIT")); }
+// The statistics let the planner see how few rows each lookup table has and how the day's
+// registrations spread; without them it guesses, and reads the day's registrations through
+// the small tables in a costlier order.
+void SuiteDatabaseBuilder::commit() {
+    for (const QString& schema : suiteSchemas()) m_connection.exec(QStringLiteral("ANALYZE %1").arg(schema));
+    m_connection.exec(QStringLiteral("COMMIT"));
+}
 
 }  // namespace r214::embedded

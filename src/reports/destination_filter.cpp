@@ -11,8 +11,6 @@ namespace r214::reports {
 
 namespace {
 
-constexpr qint32 destinationsKey = 3;
-
 QString comparable(const QString& code) { return code.trimmed().toUpper(); }
 
 // The codes of the destinations the search offers, by their comparable form.

@@ -6,6 +6,9 @@
 
 namespace r214::reports {
 
+// The IN-list key the destination filter of the carcass statements reads.
+inline constexpr qint32 destinationsKey = 3;
+
 // The destinations of a run as the report uses them.
 struct DestinationFilter {
     qint16 filtrarProcedencia = 0;   // 1 when at least one code was given

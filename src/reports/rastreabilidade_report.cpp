@@ -34,6 +34,8 @@ RastreabilidadeReport::RastreabilidadeReport(data::Connection& connection)
                           &ppBDEPipelineResumoCamara, &ppBDEPipelineResumoHabilitacao, &ppBDEPipelineCabecalho});
     ReportRelatorio.beforePrint = [this] { ReportRelatorioBeforePrint(); };
     ReportRelatorio.header.beforePrint = [this] { ppHeaderBand1BeforePrint(); };
+    // A streamed run's summaries may still be opening on the session's second connection.
+    ReportRelatorio.summary.beforePrint = [this] { dataSets.awaitSummaries(); };
 }
 
 void RastreabilidadeReport::PreparaFiltroProcedencia(const QStringList& memoLines) {

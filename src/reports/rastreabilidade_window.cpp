@@ -193,6 +193,7 @@ void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) 
         forms::previewReport(report.ReportRelatorio, this, [this, run](forms::TCF_Preview7& preview) {
             preview.setExport(exportBaseName(run), [this, run](const QString& path) {
                 report.dataSets.Q_Relatorio.readWhole();
+                report.dataSets.awaitSummaries();
                 const RunExport tables = runExport(report, run, QDateTime::currentDateTime());
                 if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
                     writeCsv(tables, path, false);

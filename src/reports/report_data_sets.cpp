@@ -1,7 +1,9 @@
 #include "reports/report_data_sets.h"
 
 #include "data/error.h"
+#include "reports/destination_filter.h"
 #include "reports/report_statements.h"
+#include "session/database_routines.h"
 
 namespace r214::reports {
 
@@ -77,20 +79,46 @@ void bindReportParameters(data::Query& query, const ReportParameters& parameters
     query.paramByName(QStringLiteral("filtrarProcedencia")).setAsInteger(parameters.filtrarProcedencia);
 }
 
+ReportDataSets::~ReportDataSets() = default;
+
 void ReportDataSets::openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows) {
+    m_summaries.reset();
     for (data::Query* query : reportQueries()) {
         query->close();
         bindReportParameters(*query, parameters);
-        if (query == &Q_Relatorio && carcassRows == CarcassRows::Streamed)
-            query->openForward();
-        else
-            query->open();
     }
+    // Each summary reads the day's carcasses once more: they run on a second connection of the
+    // session while this one reads the carcass rows (and, streamed, while the pages are laid out).
+    const QStringList destinations = parameters.filtrarProcedencia ? destinationsOfTheRun() : QStringList();
+    m_summaries = std::make_unique<data::ParallelOpen>(m_connection, summaryQueries(), [destinations](data::Connection& second) {
+        for (const QString& destination : destinations)
+            session::InsereClausulaIn(second, destinationsKey, session::VariantValue::text(destination));
+    });
+    if (carcassRows == CarcassRows::Streamed)
+        Q_Relatorio.openForward();
+    else
+        Q_Relatorio.open();
     Q_Cabecalho.close();
     Q_Cabecalho.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(parameters.idLinhaProducao);
     Q_Cabecalho.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(parameters.dataAbate);
     Q_Cabecalho.paramByName(QStringLiteral("SEQUENCIA")).setAsFloat(parameters.sequencia);
     Q_Cabecalho.open();
+    if (carcassRows == CarcassRows::Whole) awaitSummaries();
+}
+
+void ReportDataSets::awaitSummaries() {
+    if (!m_summaries) return;
+    const std::unique_ptr<data::ParallelOpen> summaries = std::move(m_summaries);
+    summaries->wait();
+}
+
+QStringList ReportDataSets::destinationsOfTheRun() const {
+    data::Query query(m_connection);
+    query.setSql(inListDestinationsSql());
+    query.open();
+    QStringList codes;
+    for (query.first(); !query.eof(); query.next()) codes << query.field(0).asString();
+    return codes;
 }
 
 bool ReportDataSets::readEmissionDateSwitch(double codigoEmpresa) const {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/parallel_open.h"
 #include "data/query.h"
 
 #include <QDate>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace r214::reports {
@@ -39,6 +41,7 @@ enum class CarcassRows { Whole, Streamed };
 class ReportDataSets {
 public:
     explicit ReportDataSets(data::Connection& connection);
+    ~ReportDataSets();
     ReportDataSets(const ReportDataSets&) = delete;
     ReportDataSets& operator=(const ReportDataSets&) = delete;
 
@@ -76,18 +79,29 @@ public:
     std::vector<data::Query*> reportQueries();
     std::vector<data::Query*> summaryQueries();
 
-    // Closes, binds and opens the carcass query, then each summary with the same values, then
-    // the header's query with the line, date and lot.
-    // Streamed, the carcass query is opened forward and has read only its first row on return.
+    // Closes and binds the carcass query and each summary with the same values and opens them,
+    // then the header's query with the line, date and lot. The summaries open on a second
+    // connection of the session meanwhile, with the run's destinations copied to its IN-list.
+    // Whole, everything is open on return. Streamed, the carcass query is opened forward and has
+    // read only its first row on return, and the summaries may still be opening: whoever reads
+    // them calls awaitSummaries() first.
     void openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows = CarcassRows::Whole);
+    // Returns once every summary of the last run is open (this thread opens those the second
+    // connection has not reached); throws what opening one met.
+    void awaitSummaries();
 
     // The company parameter query, made for one read and released whatever happens: true
     // exactly when the company's DATA_EMISSAO_RELATORIO reads as 1.
     bool readEmissionDateSwitch(double codigoEmpresa) const;
 
 private:
+    // The destination codes the run put in the IN-list key the statements read.
+    QStringList destinationsOfTheRun() const;
+
     data::Connection& m_connection;
     std::vector<PipelineDefinition> m_pipelines;
+    // Last, so that it stops and waits before the queries it opens are destroyed.
+    std::unique_ptr<data::ParallelOpen> m_summaries;
 };
 
 // Binds the four parameters of the carcass query and of each summary.

@@ -162,6 +162,10 @@ QStringList companyParameterSql() {
             QStringLiteral(" WHERE CODIGO_EMPRESA = :codigo_empresa")};
 }
 
+QStringList inListDestinationsSql() {
+    return {QStringLiteral("SELECT CI.CARACTER FROM VELDA.CLAUSULA_IN CI WHERE CI.CHAVE = 3")};
+}
+
 QString destinationSearchSql() {
     return QStringLiteral(
         "SELECT 0 SEL,\n"

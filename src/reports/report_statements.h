@@ -22,4 +22,7 @@ QString destinationSearchSql();
 // The codes of every destination of the kind the search offers, whether in the IN-list or not.
 QStringList destinationCodesSql();
 
+// The destination codes held in the IN-list key the carcass statements read.
+QStringList inListDestinationsSql();
+
 }  // namespace r214::reports

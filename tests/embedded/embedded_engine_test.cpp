@@ -117,6 +117,27 @@ TEST(EmbeddedSession, InListRowsArePrivateToTheirSession) {
     EXPECT_EQ(scalar(*first, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN")).toInt(), 0);
 }
 
+// A second connection of a session reads as its session does without logging in again: the
+// same user, the suite's tables only when the role is on, and an IN-list of its own.
+TEST(EmbeddedSession, ASiblingConnectionHasTheSessionsUserAndRoleAndAnInListOfItsOwn) {
+    TestDatabase database;
+    addPlant(database);
+    database.commit();
+    for (const bool roleEnabled : {true, false}) {
+        SCOPED_TRACE(roleEnabled ? "role on" : "role off");
+        auto first = database.connect(roleEnabled);
+        execute(*first, QStringLiteral("INSERT INTO VELDA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (3, 'UE')"));
+        const std::unique_ptr<data::Connection> sibling = first->openSibling();
+        EXPECT_EQ(scalar(*sibling, QStringLiteral("SELECT USER FROM DUAL")).toString(), QStringLiteral("TESTER"));
+        EXPECT_EQ(scalar(*sibling, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN")).toInt(), 0);
+        const QString lots = QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE");
+        if (roleEnabled)
+            EXPECT_EQ(scalar(*sibling, lots).toInt(), 1);
+        else
+            EXPECT_TRUE(errorOf([&] { scalar(*sibling, lots); }).contains(QStringLiteral("VELDA_PEC")));
+    }
+}
+
 TEST(EmbeddedRoutines, SuiteRoutinesKeepTheSessionsStateAndRecordTheirCalls) {
     TestDatabase database;
     addPlant(database);

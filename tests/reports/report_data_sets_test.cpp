@@ -134,6 +134,19 @@ TEST_F(ReportDataSetsTest, SummariesGroupAndSortWithTheEmptyGroupLast) {
     }
 }
 
+// A streamed run leaves its summaries opening on the session's second connection: a new run, or
+// the window going, may come first.
+TEST_F(ReportDataSetsTest, AStreamedRunsSummariesHoldItsRowsOnceAwaited) {
+    const reports::DestinationFilter filter = setDestinations({"CHN"});
+    dataSets->openReportQueries({10, fixtureDay, 0, 0}, reports::CarcassRows::Streamed);
+    dataSets->openReportQueries({10, fixtureDay, 0, filter.filtrarProcedencia}, reports::CarcassRows::Streamed);
+    dataSets->awaitSummaries();
+    EXPECT_EQ(column(dataSets->Q_ResumoHabilitacao, QStringLiteral("HABILITACAO")), QStringList{"CHN"});
+    EXPECT_EQ(column(dataSets->Q_ResumoRaca, QStringLiteral("QUANTIDADE")), (QStringList{"1", "1"}));
+    dataSets->openReportQueries({10, fixtureDay, 0, 0}, reports::CarcassRows::Streamed);
+    dataSets.reset();
+}
+
 TEST_F(ReportDataSetsTest, LineListPutsTheActiveCompanyFirst) {
     dataSets->Q_LinhaProducao.open();
     EXPECT_EQ(column(dataSets->Q_LinhaProducao, QStringLiteral("ID_LINHA_PRODUCAO")), (QStringList{"11", "10", "12"}));
