@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <memory>
 #include <string_view>
 
 namespace r214::embedded {
@@ -70,12 +71,21 @@ void toChar(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     DateParts date;
     if (!parseStoredDate(bytesOf(value), date)) return resultError(context, QStringLiteral("ORA-01722: número inválido"));
-    try {
-        const std::string text = formatOracleDate(date, bytesOf(argv[1]));
-        sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    } catch (const std::exception& error) {
-        resultError(context, QString::fromUtf8(error.what()));
+    // The model is read once per statement and kept with it while the argument stays the same.
+    const auto* kept = static_cast<const OracleDateFormat*>(sqlite3_get_auxdata(context, 1));
+    std::unique_ptr<OracleDateFormat> read;
+    if (!kept) {
+        try {
+            read = std::make_unique<OracleDateFormat>(bytesOf(argv[1]));
+        } catch (const std::exception& error) {
+            return resultError(context, QString::fromUtf8(error.what()));
+        }
     }
+    const std::string text = (kept ? kept : read.get())->format(date);
+    sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    // Last: the engine may release what it is given at once.
+    if (read)
+        sqlite3_set_auxdata(context, 1, read.release(), [](void* format) { delete static_cast<OracleDateFormat*>(format); });
 }
 
 void sysdate(sqlite3_context* context, int, sqlite3_value**) {

@@ -2,7 +2,9 @@
 
 #include "data/error.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace r214::embedded {
 
@@ -40,50 +42,52 @@ bool parseStoredDate(std::string_view text, DateParts& parts) {
            parts.minute < 60 && parts.second < 60;
 }
 
-std::string formatOracleDate(const DateParts& date, std::string_view format) {
-    const int hour12 = date.hour % 12 == 0 ? 12 : date.hour % 12;
-    std::string out;
-    out.reserve(format.size() + 4);
-    for (size_t i = 0; i < format.size();) {
-        const std::string_view rest = format.substr(i);
-        const auto element = [&](std::string_view name) { return startsWithElement(rest, name); };
+OracleDateFormat::OracleDateFormat(std::string_view model) {
+    const auto text = [&](std::string_view piece) {
+        if (m_steps.empty() || m_steps.back().element != Element::Text) m_steps.push_back({Element::Text, {}});
+        m_steps.back().text += piece;
+    };
+    // Longer elements first: HH24 is not HH followed by 24.
+    static constexpr std::pair<std::string_view, Element> elements[] = {
+        {"YYYY", Element::Year4}, {"HH24", Element::Hour24}, {"HH12", Element::Hour12}, {"YY", Element::Year2},
+        {"MM", Element::Month},   {"DD", Element::Day},      {"HH", Element::Hour12},   {"MI", Element::Minute},
+        {"SS", Element::Second},
+    };
+    for (size_t i = 0; i < model.size();) {
+        const std::string_view rest = model.substr(i);
         if (rest[0] == '"') {
             const size_t close = rest.find('"', 1);
             if (close == std::string_view::npos) unknownFormat();
-            out += rest.substr(1, close - 1);
+            text(rest.substr(1, close - 1));
             i += close + 1;
         } else if (!std::isalnum(static_cast<unsigned char>(rest[0]))) {
-            out += rest[0];
+            text(rest.substr(0, 1));
             ++i;
-        } else if (element("YYYY")) {  // longer elements first: HH24 is not HH followed by 24
-            appendDigits(out, date.year, 4);
-            i += 4;
-        } else if (element("HH24")) {
-            appendDigits(out, date.hour, 2);
-            i += 4;
-        } else if (element("HH12")) {
-            appendDigits(out, hour12, 2);
-            i += 4;
-        } else if (element("YY")) {
-            appendDigits(out, date.year % 100, 2);
-            i += 2;
-        } else if (element("MM")) {
-            appendDigits(out, date.month, 2);
-            i += 2;
-        } else if (element("DD")) {
-            appendDigits(out, date.day, 2);
-            i += 2;
-        } else if (element("HH")) {
-            appendDigits(out, hour12, 2);
-            i += 2;
-        } else if (element("MI")) {
-            appendDigits(out, date.minute, 2);
-            i += 2;
-        } else if (element("SS")) {
-            appendDigits(out, date.second, 2);
-            i += 2;
         } else {
-            unknownFormat();
+            const auto known = std::find_if(std::begin(elements), std::end(elements),
+                                            [&](const auto& element) { return startsWithElement(rest, element.first); });
+            if (known == std::end(elements)) unknownFormat();
+            m_steps.push_back({known->second, {}});
+            i += known->first.size();
+        }
+    }
+}
+
+std::string OracleDateFormat::format(const DateParts& date) const {
+    const int hour12 = date.hour % 12 == 0 ? 12 : date.hour % 12;
+    std::string out;
+    out.reserve(24);
+    for (const Step& step : m_steps) {
+        switch (step.element) {
+        case Element::Text: out += step.text; break;
+        case Element::Year4: appendDigits(out, date.year, 4); break;
+        case Element::Year2: appendDigits(out, date.year % 100, 2); break;
+        case Element::Month: appendDigits(out, date.month, 2); break;
+        case Element::Day: appendDigits(out, date.day, 2); break;
+        case Element::Hour24: appendDigits(out, date.hour, 2); break;
+        case Element::Hour12: appendDigits(out, hour12, 2); break;
+        case Element::Minute: appendDigits(out, date.minute, 2); break;
+        case Element::Second: appendDigits(out, date.second, 2); break;
         }
     }
     return out;

@@ -201,6 +201,19 @@ TEST(EmbeddedRoutines, OracleBuiltInsBehaveAsOraclesDo) {
     }
     EXPECT_TRUE(errorOf([&] { scalar(*connection, QStringLiteral("SELECT TO_CHAR(SYSDATE, 'Q') FROM DUAL")); })
                     .startsWith(QStringLiteral("ORA-01821")));
+
+    // A statement reads a fixed model once for all its rows, and a model that changes from row to
+    // row anew on each.
+    data::Query rows(*connection);
+    rows.setSql({QStringLiteral("SELECT TO_CHAR(D, 'HH24:MI'), TO_CHAR(D, F) FROM ("
+                                "SELECT '2026-12-15 07:05:09' D, 'YYYY\"-\"MM' F FROM DUAL UNION ALL "
+                                "SELECT '2027-01-02 19:00:00', 'DD/MM HH12' FROM DUAL) ORDER BY D")});
+    rows.open();
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.value(0, 0).toString(), QStringLiteral("07:05"));
+    EXPECT_EQ(rows.value(0, 1).toString(), QStringLiteral("2026-12"));
+    EXPECT_EQ(rows.value(1, 0).toString(), QStringLiteral("19:00"));
+    EXPECT_EQ(rows.value(1, 1).toString(), QStringLiteral("02/01 07"));
 }
 
 TEST(EmbeddedSession, EachOpenStartsAFreshSession) {
