@@ -57,8 +57,7 @@ OracleBinding oracleBinding(const Param& param) {
     const QString marker = QStringLiteral("TO_DATE(?, 'YYYY-MM-DD HH24:MI:SS')");
     if (param.isNull()) return {marker, QVariant(QMetaType::fromType<QString>())};
     // The date and time as written, whatever zone the value carries: Oracle's DATE has none.
-    const QDateTime value = param.type() == ParamType::Date ? param.value().toDate().startOfDay() : param.value().toDateTime();
-    return {marker, value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    return {marker, param.dateTimeText()};
 }
 
 QString chooseOracleDriver(const QStringList& availableDrivers) {

@@ -2,6 +2,11 @@
 
 namespace r214::data {
 
+QString Param::dateTimeText() const {
+    if (m_type == ParamType::Date) return m_value.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+    return m_value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 void Param::setValue(const QVariant& value) {
     switch (value.metaType().id()) {
     case QMetaType::Bool:

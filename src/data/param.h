@@ -28,6 +28,12 @@ public:
     void setValue(const QVariant& value);
     void clear() { m_value = QVariant(); }
 
+    // A date or date-and-time value as "yyyy-MM-dd HH:mm:ss", the wall clock it was given in
+    // whatever zone; a date is its midnight. (A date's start of day in the local zone is 01:00
+    // where daylight saving began at midnight, as in Brazil until 2019: no row of that day
+    // would match it.)
+    QString dateTimeText() const;
+
 private:
     void set(ParamType type, QVariant value) {
         m_type = type;

@@ -50,9 +50,7 @@ QVariant EmbeddedBackend::bindValue(const data::Param& param) const {
     if (param.isNull()) return {};
     switch (param.type()) {
     case data::ParamType::Date:
-        return param.value().toDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case data::ParamType::DateTime:
-        return param.value().toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case data::ParamType::DateTime: return param.dateTimeText();
     default: return param.value();
     }
 }

@@ -1,8 +1,10 @@
 #include "data/error.h"
 #include "data/memory_table.h"
+#include "data/oracle_backend.h"
 #include "data/query.h"
 #include "support/test_database.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace r214;
@@ -135,4 +137,30 @@ TEST_F(QueryTest, InMemoryCopyEditsOnlyItsEditableColumn) {
     EXPECT_EQ(table.value(1, 0).toInt(), 1);
     EXPECT_EQ(table.value(1, 1).toString(), QStringLiteral("CHN"));
     EXPECT_THROW(table.setValue(0, 1, QStringLiteral("X")), data::Error);
+}
+
+// Until 2019 Brazil's daylight saving began at midnight, so on such a day the local clock has no
+// 00:00. A date bound for either engine is still its midnight, as the database stores the day.
+TEST(DateParameters, ADayWithoutALocalMidnightIsBoundAsItsMidnight) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    data::Param day(QStringLiteral("DATA_ABATE"));
+    day.setAsDate(QDate(2018, 11, 4));
+    EXPECT_EQ(data::oracleBinding(day).value.toString(), QStringLiteral("2018-11-04 00:00:00"));
+
+    TestDatabase database;
+    database.commit();
+    auto connection = database.connect();
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT :DATA_ABATE FROM DUAL")});
+    query.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(QDate(2018, 11, 4));
+    query.open();
+    EXPECT_EQ(query.field(0).asString(), QStringLiteral("2018-11-04 00:00:00"));
+
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }
