@@ -1,22 +1,19 @@
 #pragma once
 
-#include "data/column_type.h"
 #include "data/param.h"
+#include "data/result_cursor.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace r214::data {
 
-// What differs between the database engines behind a connection: the open Qt database, how a
-// statement is rewritten for the engine, how values are bound, what a result column declares.
+// What differs between the database engines behind a connection: how a statement is rewritten
+// for the engine, how values are bound, and how the engine runs it and hands back its rows.
 class Backend {
 public:
     virtual ~Backend() = default;
-
-    virtual QSqlDatabase database() const = 0;
 
     // The statement as the engine runs it; :name parameters stay in place.
     virtual QString translate(const QString& sql) = 0;
@@ -30,8 +27,8 @@ public:
 
     virtual QVariant bindValue(const Param& param) const = 0;
 
-    // The declared type of a column of an executed query.
-    virtual ColumnType columnType(const QSqlQuery& query, int column) const = 0;
+    // Runs a translated statement whose markers take the values in order; throws the engine's error.
+    virtual std::unique_ptr<ResultCursor> run(const QString& sql, const std::vector<QVariant>& values) = 0;
 
     // A second engine connection inside this same session (its log-in, role and settings
     // shared), when the engine can make one without logging in again; null when it cannot.

@@ -4,11 +4,43 @@
 
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace r214::data {
 
 namespace {
+
+// A statement run through Qt's Oracle (or ODBC) driver.
+class OracleCursor final : public ResultCursor {
+public:
+    OracleCursor(const QSqlDatabase& database, const QString& sql, const std::vector<QVariant>& values)
+        : m_query(database) {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(sql)) throw Error::fromSql(m_query.lastError());
+        for (const QVariant& value : values) m_query.addBindValue(value);
+        if (!m_query.exec()) throw Error::fromSql(m_query.lastError());
+        m_record = m_query.record();
+    }
+
+    int columnCount() const override { return m_record.count(); }
+    QString columnName(int column) const override { return m_record.fieldName(column); }
+    ColumnType columnType(int column) const override {
+        const QSqlField field = m_record.field(column);
+        return oracleColumnType(field.metaType().id(), int(field.length()), int(field.precision()));
+    }
+    bool next() override {
+        if (m_query.next()) return true;
+        if (m_query.lastError().isValid()) throw Error::fromSql(m_query.lastError());
+        return false;
+    }
+    QVariant value(int column) const override { return m_query.value(column); }
+    int rowsAffected() const override { return m_query.numRowsAffected(); }
+
+private:
+    QSqlQuery m_query;
+    QSqlRecord m_record;
+};
 
 class OracleBackend final : public Backend {
 public:
@@ -21,16 +53,14 @@ public:
         QSqlDatabase::removeDatabase(name);
     }
 
-    QSqlDatabase database() const override { return m_database; }
     QString translate(const QString& sql) override { return sql; }
     bool executeCommand(const QString&) override { return false; }
 
     QString marker(const Param& param) const override { return oracleBinding(param).marker; }
     QVariant bindValue(const Param& param) const override { return oracleBinding(param).value; }
 
-    ColumnType columnType(const QSqlQuery& query, int column) const override {
-        const QSqlField field = query.record().field(column);
-        return oracleColumnType(field.metaType().id(), int(field.length()), int(field.precision()));
+    std::unique_ptr<ResultCursor> run(const QString& sql, const std::vector<QVariant>& values) override {
+        return std::make_unique<OracleCursor>(m_database, sql, values);
     }
 
 private:

@@ -4,8 +4,6 @@
 #include "data/error.h"
 #include "data/statement_parameters.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
 
 namespace r214::data {
 
@@ -41,46 +39,42 @@ Param& Query::paramByName(const QString& name) {
     throw Error::internal(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
 }
 
-QSqlQuery Query::run() {
+std::unique_ptr<ResultCursor> Query::run() {
     Backend& backend = m_connection->backend();
     const PositionalStatement statement =
         toPositional(backend.translate(text()), [&](const QString& name) { return backend.marker(paramByName(name)); });
-    QSqlQuery query(backend.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(statement.sql)) throw Error::fromSql(query.lastError());
-    for (int index : statement.positions)
-        query.addBindValue(backend.bindValue(paramByName(statement.names[index])));
-    if (!query.exec()) throw Error::fromSql(query.lastError());
-    return query;
+    std::vector<QVariant> values;
+    values.reserve(statement.positions.size());
+    for (int index : statement.positions) values.push_back(backend.bindValue(paramByName(statement.names[index])));
+    return backend.run(statement.sql, values);
 }
 
-std::vector<Field> Query::fieldsOf(const QSqlQuery& query) const {
-    const Backend& backend = m_connection->backend();
-    const QSqlRecord record = query.record();
+std::vector<Field> Query::fieldsOf(const ResultCursor& cursor) const {
     std::vector<Field> fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields.emplace_back(const_cast<Query&>(*this), i, record.fieldName(i),
-                            mapColumnType(backend.columnType(query, i), m_connection->mapRules()));
+    for (int i = 0; i < cursor.columnCount(); ++i)
+        fields.emplace_back(*this, i, cursor.columnName(i), mapColumnType(cursor.columnType(i), m_connection->mapRules()));
     return fields;
 }
 
-std::vector<QVariant> Query::rowOf(const QSqlQuery& query) const {
+std::vector<QVariant> Query::rowOf(const ResultCursor& cursor) const {
     std::vector<QVariant> row;
     row.reserve(m_fields.size());
-    for (const Field& field : m_fields) row.push_back(convertValue(query.value(field.index()), field.dataType()));
+    for (const Field& field : m_fields) row.push_back(convertValue(cursor.value(field.index()), field.dataType()));
     return row;
 }
 
 void Query::open() {
     if (m_active) return;
     if (m_beforeOpen) m_beforeOpen(*this);
-    QSqlQuery query = run();
-    m_fields = fieldsOf(query);
+    const std::unique_ptr<ResultCursor> cursor = run();
+    std::vector<Field> fields = fieldsOf(*cursor);
+    m_fields = std::move(fields);
     std::vector<std::vector<QVariant>> rows;
-    while (query.next()) rows.push_back(rowOf(query));
-    if (query.lastError().isValid()) {
+    try {
+        while (cursor->next()) rows.push_back(rowOf(*cursor));
+    } catch (...) {
         m_fields.clear();
-        throw Error::fromSql(query.lastError());
+        throw;
     }
     m_rows = std::move(rows);
     m_current = 0;
@@ -91,6 +85,7 @@ void Query::openForward() {
     if (m_active) return;
     if (m_beforeOpen) m_beforeOpen(*this);
     m_cursor = run();
+    m_forward = true;
     m_fields = fieldsOf(*m_cursor);
     m_rows.clear();
     m_read = 0;
@@ -104,19 +99,19 @@ void Query::openForward() {
     }
 }
 
-// The row read replaces the one held; past the last row the last one stays for whoever reads on.
+// The row read replaces the one held; past the last row the last one stays for whoever reads on,
+// and the statement goes.
 void Query::readForward() {
     if (m_cursor->next()) {
         m_rows.assign(1, rowOf(*m_cursor));
         ++m_read;
         return;
     }
-    if (m_cursor->lastError().isValid()) throw Error::fromSql(m_cursor->lastError());
-    m_cursor->finish();
+    m_cursor.reset();
 }
 
 void Query::readWhole() {
-    if (!m_cursor) return;
+    if (!m_forward) return;
     const int current = m_current;
     close();
     open();
@@ -124,7 +119,7 @@ void Query::readWhole() {
 }
 
 void Query::first() {
-    if (m_cursor && m_current > 0) {
+    if (m_forward && m_current > 0) {
         close();
         openForward();
     }
@@ -136,6 +131,7 @@ void Query::close() {
     m_fields.clear();
     m_rows.clear();
     m_current = 0;
+    m_forward = false;
     m_cursor.reset();
     m_read = 0;
 }
@@ -143,27 +139,27 @@ void Query::close() {
 int Query::execute() {
     close();
     if (m_connection->backend().executeCommand(text())) return 0;
-    return run().numRowsAffected();
+    return run()->rowsAffected();
 }
 
 void Query::next() {
     if (m_current >= recordCount()) return;
     ++m_current;
-    if (m_cursor && m_cursor->isActive()) readForward();
+    if (m_cursor) readForward();
 }
 
 void Query::prior() {
-    if (m_cursor) throw Error::internal(QStringLiteral("Consulta lida só para frente não volta."));
+    if (m_forward) throw Error::internal(QStringLiteral("Consulta lida só para frente não volta."));
     if (m_current > 0) --m_current;
 }
 
 void Query::moveTo(int row) {
-    if (m_cursor) throw Error::internal(QStringLiteral("Consulta lida só para frente não se reposiciona."));
+    if (m_forward) throw Error::internal(QStringLiteral("Consulta lida só para frente não se reposiciona."));
     m_current = std::clamp(row, 0, recordCount());
 }
 
 const QVariant& Query::value(int row, int column) const {
-    if (m_cursor) {
+    if (m_forward) {
         if (row != m_read - 1) throw Error::internal(QStringLiteral("Consulta lida só para frente guarda só a última linha."));
         return m_rows.front().at(size_t(column));
     }

@@ -2,11 +2,11 @@
 
 #include "data/field.h"
 #include "data/param.h"
+#include "data/result_cursor.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace r214::data {
@@ -45,13 +45,13 @@ public:
     void openForward();
     // Reads the whole result of a query opened forward, staying on the row it stood on.
     void readWhole();
-    bool isForward() const { return m_cursor.has_value(); }
+    bool isForward() const { return m_forward; }
     void close();
     bool isActive() const { return m_active; }
     // Runs a statement that returns no rows; returns the number of rows it changed.
     int execute();
 
-    int recordCount() const { return m_cursor ? m_read : int(m_rows.size()); }
+    int recordCount() const { return m_forward ? m_read : int(m_rows.size()); }
     bool isEmpty() const { return recordCount() == 0; }
     // Zero-based current row; equal to recordCount() past the last row.
     int recNo() const { return m_current; }
@@ -77,10 +77,10 @@ public:
     QVariant currentValue(int column) const;
 
 private:
-    QSqlQuery run();
+    std::unique_ptr<ResultCursor> run();
     void refreshParams();
-    std::vector<Field> fieldsOf(const QSqlQuery& query) const;
-    std::vector<QVariant> rowOf(const QSqlQuery& query) const;
+    std::vector<Field> fieldsOf(const ResultCursor& cursor) const;
+    std::vector<QVariant> rowOf(const ResultCursor& cursor) const;
     void readForward();
 
     Connection* m_connection;  // the caller's; it outlives every query bound to it
@@ -91,7 +91,8 @@ private:
     std::vector<Field> m_fields;
     std::vector<std::vector<QVariant>> m_rows;
     int m_current = 0;
-    std::optional<QSqlQuery> m_cursor;
+    bool m_forward = false;
+    std::unique_ptr<ResultCursor> m_cursor;  // of a forward query, until its last row is read
     int m_read = 0;
 };
 

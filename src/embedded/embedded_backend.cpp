@@ -6,7 +6,6 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlResult>
 
 namespace r214::embedded {
 
@@ -26,6 +25,7 @@ EmbeddedBackend::EmbeddedBackend(QSqlDatabase database, std::shared_ptr<Embedded
 // The engine's functions point at the session, so the database closes before the session goes.
 EmbeddedBackend::~EmbeddedBackend() {
     const QString name = m_database.connectionName();
+    m_cursors.releaseAll();
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
@@ -55,10 +55,8 @@ QVariant EmbeddedBackend::bindValue(const data::Param& param) const {
     }
 }
 
-data::ColumnType EmbeddedBackend::columnType(const QSqlQuery& query, int column) const {
-    auto* statement = handleOf<sqlite3_stmt*>(query.result()->handle(), "sqlite3_stmt*");
-    const char* declared = statement ? sqlite3_column_decltype(statement, column) : nullptr;
-    return data::parseDeclaredType(QString::fromUtf8(declared ? declared : ""));
+std::unique_ptr<data::ResultCursor> EmbeddedBackend::run(const QString& sql, const std::vector<QVariant>& values) {
+    return std::make_unique<SqliteCursor>(handle(), m_cursors, sql, values);
 }
 
 namespace {

@@ -2,6 +2,9 @@
 
 #include "data/backend.h"
 #include "embedded/embedded_session.h"
+#include "embedded/sqlite_cursor.h"
+
+#include <QSqlDatabase>
 
 #include <memory>
 
@@ -14,11 +17,10 @@ public:
     EmbeddedBackend(QSqlDatabase database, std::shared_ptr<EmbeddedSession> session);
     ~EmbeddedBackend() override;
 
-    QSqlDatabase database() const override { return m_database; }
     QString translate(const QString& sql) override;
     bool executeCommand(const QString& sql) override;
     QVariant bindValue(const data::Param& param) const override;
-    data::ColumnType columnType(const QSqlQuery& query, int column) const override;
+    std::unique_ptr<data::ResultCursor> run(const QString& sql, const std::vector<QVariant>& values) override;
     // A private database of its own with the session's schemas attached as this one has them;
     // the IN-list starts empty there, as rows of a temporary table stay with their connection.
     std::unique_ptr<data::Backend> openSibling(const QString& qtConnectionName) override;
@@ -29,6 +31,7 @@ public:
 private:
 
     QSqlDatabase m_database;
+    SqliteCursors m_cursors;
     // Shared with the sibling connections, whose engine functions point at it.
     std::shared_ptr<EmbeddedSession> m_session;
 };

@@ -77,6 +77,16 @@ TEST_F(QueryTest, AForwardQueryHoldsOneRowAndGoesBackByRunningAgain) {
     EXPECT_TRUE(empty.field(0).isNull());
 }
 
+// A listing read as the pages need it must not end quietly, as if complete, when its connection
+// closes under it.
+TEST_F(QueryTest, AForwardQueryWhoseConnectionClosesFailsOnItsNextRow) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT ID_RACA FROM VELDA_PEC.RACA ORDER BY ID_RACA")});
+    query.openForward();
+    connection->close();
+    EXPECT_THROW(query.next(), data::Error);
+}
+
 TEST_F(QueryTest, BindsNamedParametersOnceEachAndRunsTheBeforeOpenHook) {
     data::Query query(*connection);
     query.setSql({QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.RACA"),
