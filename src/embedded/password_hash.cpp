@@ -4,7 +4,12 @@
 
 #include <QRandomGenerator>
 #include <QStringList>
-#include <openssl/evp.h>
+#include <algorithm>
+// The plain SHA-256 state can be copied as a value; libcrypto's newer interfaces allocate and
+// free a context for every copy, which was two thirds of a login.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
 
 namespace r214::embedded {
 
@@ -22,13 +27,54 @@ bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
 
 }  // namespace
 
+// HMAC's inner and outer hashes start from the key's two padded blocks; both states are made
+// once, so each round costs two SHA-256 blocks and no more.
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int rounds, int length) {
-    // libcrypto keeps the HMAC's key schedule between rounds; building it anew for each round
-    // made every login cost several times more than the rounds themselves.
-    QByteArray result(length, '\0');
-    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), rounds, EVP_sha256(), length, reinterpret_cast<unsigned char*>(result.data())) != 1)
-        throw data::Error::internal(QStringLiteral("PKCS5_PBKDF2_HMAC failed"));
+    unsigned char key[SHA256_CBLOCK] = {};
+    if (password.size() > SHA256_CBLOCK)
+        SHA256(reinterpret_cast<const unsigned char*>(password.constData()), size_t(password.size()), key);
+    else
+        std::copy(password.begin(), password.end(), key);
+    unsigned char pad[SHA256_CBLOCK];
+    SHA256_CTX inner, outer, hash;
+    for (int i = 0; i < SHA256_CBLOCK; ++i) pad[i] = key[i] ^ 0x36;
+    SHA256_Init(&inner);
+    SHA256_Update(&inner, pad, sizeof pad);
+    for (int i = 0; i < SHA256_CBLOCK; ++i) pad[i] = key[i] ^ 0x5c;
+    SHA256_Init(&outer);
+    SHA256_Update(&outer, pad, sizeof pad);
+
+    QByteArray result;
+    unsigned char u[SHA256_DIGEST_LENGTH];
+    unsigned char block[SHA256_DIGEST_LENGTH];
+    for (quint32 index = 1; result.size() < length; ++index) {
+        const unsigned char indexBytes[4] = {uchar(index >> 24), uchar(index >> 16), uchar(index >> 8), uchar(index)};
+        hash = inner;
+        SHA256_Update(&hash, salt.constData(), size_t(salt.size()));
+        SHA256_Update(&hash, indexBytes, sizeof indexBytes);
+        SHA256_Final(u, &hash);
+        hash = outer;
+        SHA256_Update(&hash, u, sizeof u);
+        SHA256_Final(u, &hash);
+        std::copy(std::begin(u), std::end(u), block);
+        for (int round = 1; round < rounds; ++round) {
+            hash = inner;
+            SHA256_Update(&hash, u, sizeof u);
+            SHA256_Final(u, &hash);
+            hash = outer;
+            SHA256_Update(&hash, u, sizeof u);
+            SHA256_Final(u, &hash);
+            for (size_t i = 0; i < sizeof block; ++i) block[i] ^= u[i];
+        }
+        result.append(reinterpret_cast<const char*>(block), std::min<qsizetype>(sizeof block, length - result.size()));
+    }
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(pad, sizeof pad);
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(&hash, sizeof hash);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(block, sizeof block);
     return result;
 }
 

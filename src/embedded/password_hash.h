@@ -17,7 +17,7 @@ bool verifyPassword(const QString& password, const QString& storedHash);
 // About a quarter of a second of hashing on a current machine; new hashes use far fewer.
 inline constexpr int maximumHashRounds = 1'000'000;
 
-// The first `length` bytes of PBKDF2-HMAC-SHA256 (RFC 8018), as libcrypto computes it.
+// The first `length` bytes of PBKDF2-HMAC-SHA256 (RFC 8018).
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int rounds, int length);
 
 }  // namespace r214::embedded

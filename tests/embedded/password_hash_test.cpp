@@ -5,7 +5,9 @@
 
 using namespace r214::embedded;
 
-// RFC 7914, section 11: the two published PBKDF2-HMAC-SHA256 vectors.
+// RFC 7914, section 11: the two published PBKDF2-HMAC-SHA256 vectors; then a password longer than
+// a SHA-256 block (HMAC hashes it first), an empty one with an empty salt, and a length that ends
+// inside a block.
 TEST(PasswordHash, Pbkdf2MatchesThePublishedVectors) {
     struct Case {
         const char* name;
@@ -21,9 +23,12 @@ TEST(PasswordHash, Pbkdf2MatchesThePublishedVectors) {
         {"80000 rounds", "Password", "NaCl", 80000,
          "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
          "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"},
+        {"long password, 40 bytes", QByteArray(100, 'p'), "salt", 3,
+         "f598272d35e2ca276ac07694cf01636c4d643ad3075956477cfdd83eda46d9f6ff98cc0164001b63"},
+        {"empty password and salt", "", "", 2, "97398411d6aea43a77acef92226ab8278d4db0668bd1d7a76a725f7680ac45c5"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pbkdf2Sha256(c.password, c.salt, c.rounds, 64).toHex(), c.expectedHex) << c.name;
+        EXPECT_EQ(pbkdf2Sha256(c.password, c.salt, c.rounds, int(c.expectedHex.size() / 2)).toHex(), c.expectedHex) << c.name;
 }
 
 // Hashes stored before, in catalogs that exist, keep logging in: same format, same output.
