@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config file
-  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libssl-dev
+  qt6-base-dev libsqlite3-dev libssl-dev
   libgtest-dev libxlsxwriter-dev unzip
   libharfbuzz-dev libdeflate-dev
   fonts-liberation fonts-dejavu-core poppler-utils qpdf

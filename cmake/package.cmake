@@ -8,10 +8,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the binaries link are read from them by dpkg-shlibdeps. What they load at run
-# time cannot be read that way and is declared: Qt's SQLite driver (the embedded database), its
-# platform plugins (the windows on a display), and the fonts the report is laid out with.
+# time cannot be read that way and is declared: Qt's platform plugins (the windows on a display)
+# and the fonts the report is laid out with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, fonts-dejavu-core")
 # Qt's own dialogs (print, messages) in Portuguese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

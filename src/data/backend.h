@@ -33,10 +33,7 @@ public:
     // A second engine connection inside this same session (its log-in, role and settings
     // shared), when the engine can make one without logging in again; null when it cannot.
     // It belongs to the thread that asks for it.
-    virtual std::unique_ptr<Backend> openSibling(const QString& qtConnectionName) {
-        Q_UNUSED(qtConnectionName);
-        return nullptr;
-    }
+    virtual std::unique_ptr<Backend> openSibling() { return nullptr; }
 };
 
 }  // namespace r214::data

@@ -68,7 +68,7 @@ std::unique_ptr<Connection> Connection::openSibling() const {
     sibling->m_mapRules = m_mapRules;
     sibling->m_afterConnect = m_afterConnect;
     sibling->m_backendFactory = m_backendFactory;
-    sibling->m_backend = m_backend->openSibling(uniqueQtName(sibling->m_connectionName));
+    sibling->m_backend = m_backend->openSibling();
     if (!sibling->m_backend) sibling->open();
     return sibling;
 }

@@ -2,19 +2,18 @@
 
 #include "data/backend.h"
 #include "embedded/embedded_session.h"
+#include "embedded/sqlite_connection.h"
 #include "embedded/sqlite_cursor.h"
-
-#include <QSqlDatabase>
 
 #include <memory>
 
 namespace r214::embedded {
 
-// The embedded engine behind a connection: Qt's SQLite driver on a private in-memory database,
-// statements translated from Oracle's SQL, the suite's schemas attached once the role is on.
+// The embedded engine behind a connection: a private in-memory database, statements translated
+// from Oracle's SQL, the suite's schemas attached once the role is on.
 class EmbeddedBackend final : public data::Backend {
 public:
-    EmbeddedBackend(QSqlDatabase database, std::shared_ptr<EmbeddedSession> session);
+    explicit EmbeddedBackend(std::shared_ptr<EmbeddedSession> session);
     ~EmbeddedBackend() override;
 
     QString translate(const QString& sql) override;
@@ -23,21 +22,20 @@ public:
     std::unique_ptr<data::ResultCursor> run(const QString& sql, const std::vector<QVariant>& values) override;
     // A private database of its own with the session's schemas attached as this one has them;
     // the IN-list starts empty there, as rows of a temporary table stay with their connection.
-    std::unique_ptr<data::Backend> openSibling(const QString& qtConnectionName) override;
+    std::unique_ptr<data::Backend> openSibling() override;
 
     EmbeddedSession& session() { return *m_session; }
-    sqlite3* handle() const;
+    sqlite3* handle() const { return m_connection.handle(); }
 
 private:
-
-    QSqlDatabase m_database;
-    SqliteCursors m_cursors;
-    // Shared with the sibling connections, whose engine functions point at it.
+    // Shared with the sibling connections. The engine's functions point at it, so it goes after
+    // the database closes.
     std::shared_ptr<EmbeddedSession> m_session;
+    SqliteConnection m_connection;
+    SqliteCursors m_cursors;
 };
 
 // Logs in against the folder's catalog and opens a session; throws data::Error.
-std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const QString& user,
-                                                   const QString& password, const QString& qtConnectionName);
+std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const QString& user, const QString& password);
 
 }  // namespace r214::embedded

@@ -6,8 +6,7 @@
 
 namespace r214::embedded {
 
-// A plain engine connection for the catalog and for building databases, where Qt's SQL layer
-// would add nothing.
+// A plain engine connection: the catalog's, a database being built, a session's private database.
 class SqliteConnection {
 public:
     // Opens a file (read-only or read-write-create) or ":memory:"; throws a file error.

@@ -38,7 +38,7 @@ DatabaseEngine chooseDatabaseEngine(const QString& serverName) {
 
 std::unique_ptr<data::Backend> openBackend(const data::ConnectRequest& request) {
     if (chooseDatabaseEngine(request.database) == DatabaseEngine::Embedded)
-        return embedded::openEmbeddedBackend(request.database, request.userName, request.password, request.qtConnectionName);
+        return embedded::openEmbeddedBackend(request.database, request.userName, request.password);
     return data::openOracleBackend(request.database, request.userName, request.password, request.qtConnectionName);
 }
 
