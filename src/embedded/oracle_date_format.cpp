@@ -29,7 +29,7 @@ bool parseStoredDate(std::string_view text, DateParts& parts) {
     const auto number = [&](size_t from, size_t length, int& value) {
         value = 0;
         for (size_t i = from; i < from + length; ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+            if (text[i] < '0' || text[i] > '9') return false;
             value = value * 10 + (text[i] - '0');
         }
         return true;
@@ -75,8 +75,7 @@ OracleDateFormat::OracleDateFormat(std::string_view model) {
 
 std::string OracleDateFormat::format(const DateParts& date) const {
     const int hour12 = date.hour % 12 == 0 ? 12 : date.hour % 12;
-    std::string out;
-    out.reserve(24);
+    std::string out;  // a time or a date fits the string's own buffer: no allocation per row
     for (const Step& step : m_steps) {
         switch (step.element) {
         case Element::Text: out += step.text; break;
