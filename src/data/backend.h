@@ -4,6 +4,7 @@
 #include "data/result_cursor.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,10 +31,10 @@ public:
     // Runs a translated statement whose markers take the values in order; throws the engine's error.
     virtual std::unique_ptr<ResultCursor> run(const QString& sql, const std::vector<QVariant>& values) = 0;
 
-    // A second engine connection inside this same session (its log-in, role and settings
-    // shared), when the engine can make one without logging in again; null when it cannot.
-    // It belongs to the thread that asks for it.
-    virtual std::unique_ptr<Backend> openSibling() { return nullptr; }
+    // Makes second engine connections inside this same session (its log-in, role and settings
+    // shared), when the engine can without logging in again; empty when it cannot. Each belongs
+    // to the thread that makes it, and this backend may be gone by then.
+    virtual std::function<std::unique_ptr<Backend>()> siblingMaker() const { return {}; }
 };
 
 }  // namespace r214::data

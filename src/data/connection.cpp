@@ -48,6 +48,7 @@ void Connection::open() {
     if (!m_backendFactory)
         throw Error::internal(QStringLiteral("A conexão %1 não tem motores de banco de dados.").arg(m_connectionName));
     m_backend = m_backendFactory({m_database, m_userName, m_password, uniqueQtName(m_connectionName)});
+    ++m_sessionNumber;
     if (!m_afterConnect) return;
     try {
         m_afterConnect(*this);
@@ -57,20 +58,30 @@ void Connection::open() {
     }
 }
 
-std::unique_ptr<Connection> Connection::openSibling() const {
+void Connection::takeSettingsOf(const Connection& other) {
+    m_driverId = other.m_driverId;
+    m_database = other.m_database;
+    m_userName = other.m_userName;
+    m_password = other.m_password;
+    m_params = other.m_params;
+    m_mapRules = other.m_mapRules;
+    m_afterConnect = other.m_afterConnect;
+    m_backendFactory = other.m_backendFactory;
+}
+
+std::function<std::unique_ptr<Connection>()> Connection::siblingMaker() const {
     if (!m_backend) throw Error::database(QStringLiteral("A conexão %1 não está aberta.").arg(m_connectionName));
-    auto sibling = std::make_unique<Connection>(m_connectionName + QStringLiteral(" (paralela)"));
-    sibling->m_driverId = m_driverId;
-    sibling->m_database = m_database;
-    sibling->m_userName = m_userName;
-    sibling->m_password = m_password;
-    sibling->m_params = m_params;
-    sibling->m_mapRules = m_mapRules;
-    sibling->m_afterConnect = m_afterConnect;
-    sibling->m_backendFactory = m_backendFactory;
-    sibling->m_backend = m_backend->openSibling();
-    if (!sibling->m_backend) sibling->open();
-    return sibling;
+    auto settings = std::make_shared<Connection>(m_connectionName + QStringLiteral(" (paralela)"));
+    settings->takeSettingsOf(*this);
+    return [settings, makeBackend = m_backend->siblingMaker()] {
+        auto sibling = std::make_unique<Connection>(settings->connectionName());
+        sibling->takeSettingsOf(*settings);
+        if (makeBackend)
+            sibling->m_backend = makeBackend();
+        else
+            sibling->open();
+        return sibling;
+    };
 }
 
 void Connection::close() { m_backend.reset(); }

@@ -60,16 +60,23 @@ public:
     // Connects and runs the after-connect hook; when the hook fails the connection is closed
     // again and the hook's error leaves the call.
     void open();
-    // A second open connection of this one's session, for work beside it on another thread,
-    // which makes, uses and releases it. The engine gives one inside the same session when it
-    // can; otherwise it is a log-in like this one's, after-connect hook included.
-    std::unique_ptr<Connection> openSibling() const;
+    // Makes second connections of this one's session, for work beside it on another thread,
+    // which makes, uses and releases each. Everything it needs is taken now, on this
+    // connection's thread, so that this connection may close meanwhile. The engine gives a
+    // connection inside the same session when it can; otherwise each is a log-in like this
+    // one's, after-connect hook included.
+    std::function<std::unique_ptr<Connection>()> siblingMaker() const;
+    // Counts the sessions this connection has opened: rows read under another number came from
+    // another session.
+    int sessionNumber() const { return m_sessionNumber; }
     void close();
     bool isOpen() const { return m_backend != nullptr; }
 
     Backend& backend();
 
 private:
+    void takeSettingsOf(const Connection& other);
+
     QString m_connectionName;
     QString m_driverId;
     QString m_database;
@@ -80,6 +87,7 @@ private:
     std::function<void(Connection&)> m_afterConnect;
     BackendFactory m_backendFactory;
     std::unique_ptr<Backend> m_backend;
+    int m_sessionNumber = 0;
 };
 
 }  // namespace r214::data

@@ -1,13 +1,18 @@
 #include "data/parallel_open.h"
 
 #include "data/connection.h"
+#include "data/error.h"
 #include "data/query.h"
 
 namespace r214::data {
 
 ParallelOpen::ParallelOpen(Connection& first, std::vector<Query*> queries, std::function<void(Connection&)> prepare)
-    : m_first(first), m_queries(std::move(queries)) {
-    m_worker = std::thread([this, prepare = std::move(prepare)]() mutable { work(std::move(prepare)); });
+    : m_first(first), m_session(first.sessionNumber()), m_queries(std::move(queries)) {
+    // Taken here: the worker never reads the first connection, which may close meanwhile.
+    auto makeSecond = first.siblingMaker();
+    m_worker = std::thread([this, makeSecond = std::move(makeSecond), prepare = std::move(prepare)] {
+        work(makeSecond, prepare);
+    });
 }
 
 ParallelOpen::~ParallelOpen() {
@@ -15,18 +20,27 @@ ParallelOpen::~ParallelOpen() {
     if (m_worker.joinable()) m_worker.join();
 }
 
+// One report's rows come from one session: a connection reopened meanwhile (another database,
+// another user) would mix two.
+void ParallelOpen::checkTheSameSession() const {
+    if (!m_first.isOpen() || m_first.sessionNumber() != m_session)
+        throw Error::database(QStringLiteral("A conexão com o banco de dados foi reaberta enquanto o relatório era lido; "
+                                             "gere o relatório de novo."));
+}
+
 Query* ParallelOpen::take() {
     const size_t index = m_next++;
     return index < m_queries.size() ? m_queries[index] : nullptr;
 }
 
-void ParallelOpen::work(std::function<void(Connection&)> prepare) {
+void ParallelOpen::work(const std::function<std::unique_ptr<Connection>()>& makeSecond,
+                        const std::function<void(Connection&)>& prepare) {
     // Qt's database connections belong to the thread that makes them: the second one is made,
     // used and released here. Without it (a server that allows the user one session, say) the
     // caller opens every query on the first connection, as it would with no worker at all.
     std::unique_ptr<Connection> second;
     try {
-        second = m_first.openSibling();
+        second = makeSecond();
         if (prepare) prepare(*second);
     } catch (...) {
         return;
@@ -50,12 +64,20 @@ void ParallelOpen::work(std::function<void(Connection&)> prepare) {
 void ParallelOpen::wait() {
     std::exception_ptr error;
     try {
+        checkTheSameSession();
         while (Query* query = take()) query->open();
     } catch (...) {
         error = std::current_exception();
         m_next = m_queries.size();
     }
     if (m_worker.joinable()) m_worker.join();
+    if (!error) {
+        try {
+            checkTheSameSession();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
     if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
     if (error) std::rethrow_exception(error);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -27,15 +28,19 @@ public:
     ParallelOpen(const ParallelOpen&) = delete;
     ParallelOpen& operator=(const ParallelOpen&) = delete;
 
-    // Opens what is left here, waits for the worker and throws the first error either side met.
+    // Opens what is left here, waits for the worker and throws the first error either side met;
+    // throws as well when the first connection was closed or reopened meanwhile.
     void wait();
 
 private:
     // The next query nobody has taken, or null once they are all taken.
     Query* take();
-    void work(std::function<void(Connection&)> prepare);
+    void work(const std::function<std::unique_ptr<Connection>()>& makeSecond,
+              const std::function<void(Connection&)>& prepare);
+    void checkTheSameSession() const;
 
     Connection& m_first;
+    const int m_session;
     const std::vector<Query*> m_queries;
     std::atomic<size_t> m_next{0};
     std::exception_ptr m_error;

@@ -3,7 +3,10 @@
 namespace r214::data {
 
 QString Param::dateTimeText() const {
-    if (m_type == ParamType::Date) return m_value.toDate().toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+    if (m_type == ParamType::Date) {
+        const QDate date = m_value.toDate();
+        return date.isValid() ? date.toString(Qt::ISODate) + QStringLiteral(" 00:00:00") : QString();
+    }
     return m_value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 

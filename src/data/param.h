@@ -31,7 +31,7 @@ public:
     // A date or date-and-time value as "yyyy-MM-dd HH:mm:ss", the wall clock it was given in
     // whatever zone; a date is its midnight. (A date's start of day in the local zone is 01:00
     // where daylight saving began at midnight, as in Brazil until 2019: no row of that day
-    // would match it.)
+    // would match it.) Null for an invalid date, which binds as NULL.
     QString dateTimeText() const;
 
 private:

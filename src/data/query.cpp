@@ -144,8 +144,9 @@ int Query::execute() {
 
 void Query::next() {
     if (m_current >= recordCount()) return;
-    ++m_current;
+    // A row that fails to come leaves the query where it stood, not at an end it never reached.
     if (m_cursor) readForward();
+    ++m_current;
 }
 
 void Query::prior() {

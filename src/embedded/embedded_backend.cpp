@@ -33,10 +33,12 @@ std::unique_ptr<data::ResultCursor> EmbeddedBackend::run(const QString& sql, con
     return std::make_unique<SqliteCursor>(handle(), m_cursors, sql, values);
 }
 
-std::unique_ptr<data::Backend> EmbeddedBackend::openSibling() {
-    auto sibling = std::make_unique<EmbeddedBackend>(m_session);
-    m_session->installSibling(sibling->handle());
-    return sibling;
+std::function<std::unique_ptr<data::Backend>()> EmbeddedBackend::siblingMaker() const {
+    return [session = m_session]() -> std::unique_ptr<data::Backend> {
+        auto sibling = std::make_unique<EmbeddedBackend>(session);
+        session->installSibling(sibling->handle());
+        return sibling;
+    };
 }
 
 std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const QString& user, const QString& password) {

@@ -22,7 +22,7 @@ public:
     std::unique_ptr<data::ResultCursor> run(const QString& sql, const std::vector<QVariant>& values) override;
     // A private database of its own with the session's schemas attached as this one has them;
     // the IN-list starts empty there, as rows of a temporary table stay with their connection.
-    std::unique_ptr<data::Backend> openSibling() override;
+    std::function<std::unique_ptr<data::Backend>()> siblingMaker() const override;
 
     EmbeddedSession& session() { return *m_session; }
     sqlite3* handle() const { return m_connection.handle(); }

@@ -41,28 +41,63 @@ SqliteStatement::SqliteStatement(const SqliteConnection& connection, const QStri
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
 
-void SqliteStatement::bind(int position, const QVariant& value) {
+namespace {
+
+// A QVariant holding a null text, bytes or an invalid date is not null itself; Qt's drivers bind
+// such values as NULL, and so do we.
+bool isSqlNull(const QVariant& value) {
+    if (value.isNull()) return true;
+    switch (value.metaType().id()) {
+    case QMetaType::QString: return value.toString().isNull();
+    case QMetaType::QByteArray: return value.toByteArray().isNull();
+    case QMetaType::QDate: return !value.toDate().isValid();
+    case QMetaType::QDateTime: return !value.toDateTime().isValid();
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const QVariant& value) {
     int result = SQLITE_OK;
-    switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
-    case QMetaType::UnknownType: result = sqlite3_bind_null(m_statement, position); break;
+    switch (isSqlNull(value) ? QMetaType::UnknownType : value.metaType().id()) {
+    case QMetaType::UnknownType: result = sqlite3_bind_null(statement, position); break;
+    case QMetaType::Bool:
     case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Bool: result = sqlite3_bind_int64(m_statement, position, value.toLongLong()); break;
-    case QMetaType::Double: result = sqlite3_bind_double(m_statement, position, value.toDouble()); break;
+    case QMetaType::UInt:
+    case QMetaType::LongLong: result = sqlite3_bind_int64(statement, position, value.toLongLong()); break;
+    case QMetaType::Float:
+    case QMetaType::Double: result = sqlite3_bind_double(statement, position, value.toDouble()); break;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        result = sqlite3_bind_blob64(m_statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+        result = sqlite3_bind_blob64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
                                      SQLITE_TRANSIENT);
         break;
     }
     default: {
         const QByteArray text = value.toString().toUtf8();
-        result = sqlite3_bind_text64(m_statement, position, text.constData(), sqlite3_uint64(text.size()),
+        result = sqlite3_bind_text64(statement, position, text.constData(), sqlite3_uint64(text.size()),
                                      SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     }
-    if (result != SQLITE_OK) throwSqliteError(m_db);
+    if (result != SQLITE_OK) throwSqliteError(db);
 }
+
+QVariant columnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default: return {};
+    }
+}
+
+void SqliteStatement::bind(int position, const QVariant& value) { bindValue(m_db, m_statement, position, value); }
 
 bool SqliteStatement::step() {
     const int result = sqlite3_step(m_statement);
@@ -80,18 +115,6 @@ void SqliteStatement::run() {
     sqlite3_reset(m_statement);
 }
 
-QVariant SqliteStatement::column(int index) const {
-    switch (sqlite3_column_type(m_statement, index)) {
-    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_statement, index));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_statement, index);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, index)),
-                                 sqlite3_column_bytes(m_statement, index));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, index)),
-                          sqlite3_column_bytes(m_statement, index));
-    default: return {};
-    }
-}
+QVariant SqliteStatement::column(int index) const { return columnValue(m_statement, index); }
 
 }  // namespace r214::embedded

@@ -50,4 +50,11 @@ private:
 // The engine's current error text as the exception the data-access layer throws.
 [[noreturn]] void throwSqliteError(sqlite3* db);
 
+// Binds a value by position, from 1: SQL's NULL for a null value and, as Qt's drivers do, for a
+// null text or bytes and an invalid date. Throws the engine's error.
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int position, const QVariant& value);
+
+// A column of the statement's current row as the engine holds it: integer, double, text, bytes or null.
+QVariant columnValue(sqlite3_stmt* statement, int column);
+
 }  // namespace r214::embedded

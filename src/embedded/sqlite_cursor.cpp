@@ -1,17 +1,39 @@
 #include "embedded/sqlite_cursor.h"
 
 #include "data/error.h"
+#include "embedded/sqlite_connection.h"
+
+#include <cstring>
 
 namespace r214::embedded {
+
+namespace {
+
+// Whether the text after the first statement holds another one (or what is no statement at all);
+// blanks, semicolons and comments are no statement.
+bool holdsMore(sqlite3* db, const char* rest) {
+    if (!rest || std::strspn(rest, " \t\r\n;") == std::strlen(rest)) return false;
+    sqlite3_stmt* next = nullptr;
+    const int result = sqlite3_prepare_v2(db, rest, -1, &next, nullptr);
+    sqlite3_finalize(next);
+    return result != SQLITE_OK || next != nullptr;
+}
+
+}  // namespace
 
 SqliteCursor::SqliteCursor(sqlite3* db, SqliteCursors& openCursors, const QString& sql,
                            const std::vector<QVariant>& values)
     : m_db(db), m_openCursors(&openCursors) {
     const QByteArray text = sql.toUtf8();
     try {
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-            throw data::Error::database(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        for (size_t i = 0; i < values.size(); ++i) bind(int(i) + 1, values[i]);
+        const char* rest = nullptr;
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, &rest) != SQLITE_OK)
+            throwSqliteError(m_db);
+        // As on Oracle, one statement at a time: what follows the first would be dropped unseen.
+        if (!m_statement || holdsMore(m_db, rest))
+            throw data::Error::database(m_statement ? QStringLiteral("Só um comando SQL pode ser executado de cada vez.")
+                                                    : QStringLiteral("O comando SQL está vazio."));
+        for (size_t i = 0; i < values.size(); ++i) bindValue(m_db, m_statement, int(i) + 1, values[i]);
         m_firstRowWaiting = step();
     } catch (...) {
         sqlite3_finalize(m_statement);
@@ -32,40 +54,11 @@ void SqliteCursor::release() {
     m_openCursors = nullptr;
 }
 
-void SqliteCursor::bind(int position, const QVariant& value) {
-    int result = SQLITE_OK;
-    if (value.isNull()) {
-        result = sqlite3_bind_null(m_statement, position);
-    } else {
-        switch (value.metaType().id()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong: result = sqlite3_bind_int64(m_statement, position, value.toLongLong()); break;
-        case QMetaType::Float:
-        case QMetaType::Double: result = sqlite3_bind_double(m_statement, position, value.toDouble()); break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            result = sqlite3_bind_blob64(m_statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                         SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            result = sqlite3_bind_text64(m_statement, position, text.constData(), sqlite3_uint64(text.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        }
-    }
-    if (result != SQLITE_OK) throw data::Error::database(QString::fromUtf8(sqlite3_errmsg(m_db)));
-}
-
 bool SqliteCursor::step() {
     switch (sqlite3_step(m_statement)) {
     case SQLITE_ROW: return true;
     case SQLITE_DONE: return false;
-    default: throw data::Error::database(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    default: throwSqliteError(m_db);
     }
 }
 
@@ -91,21 +84,7 @@ bool SqliteCursor::next() {
     return step();
 }
 
-QVariant SqliteCursor::value(int column) const {
-    if (!m_statement) return {};
-    switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_statement, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
-                                 sqlite3_column_bytes(m_statement, column));
-    case SQLITE_BLOB: {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
-        return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
-    }
-    default: return {};
-    }
-}
+QVariant SqliteCursor::value(int column) const { return m_statement ? columnValue(m_statement, column) : QVariant(); }
 
 void SqliteCursors::releaseAll() {
     for (SqliteCursor* cursor : m_open) cursor->release();

@@ -31,7 +31,6 @@ public:
     void release();
 
 private:
-    void bind(int position, const QVariant& value);
     // Steps; true on a row, false at the end, throws the engine's error.
     bool step();
 

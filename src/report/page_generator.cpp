@@ -82,6 +82,16 @@ int PageGenerator::bandHeight(const Band& band) const {
 }
 
 bool PageGenerator::next(Page& page) {
+    if (m_failure) std::rethrow_exception(m_failure);
+    try {
+        return layOutNext(page);
+    } catch (...) {
+        m_failure = std::current_exception();
+        throw;
+    }
+}
+
+bool PageGenerator::layOutNext(Page& page) {
     if (m_phase == Phase::NotStarted) start();
     if (m_phase == Phase::Done) return false;
 

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <exception>
 #include <functional>
 
 namespace r214::report {
@@ -15,7 +16,8 @@ class PageGenerator {
 public:
     explicit PageGenerator(Report& report, QDateTime printTime = QDateTime::currentDateTime());
 
-    // Lays out the next page; false once every page has been produced.
+    // Lays out the next page; false once every page has been produced. A failure stays: every
+    // later call throws it again, as a report missing what failed must never pass for complete.
     bool next(Page& page);
     bool finished() const { return m_phase == Phase::Done; }
 
@@ -31,6 +33,7 @@ private:
         const QHash<QString, double>& sums;
     };
 
+    bool layOutNext(Page& page);
     void start();
     int bandHeight(const Band& band) const;
     int layoutBand(Band& band, const Placement& at);
@@ -46,6 +49,7 @@ private:
     Report& m_report;  // the caller's, for the generator's whole life
     QDateTime m_printTime;
     Phase m_phase = Phase::NotStarted;
+    std::exception_ptr m_failure;
     int m_pageNumber = 0;
     std::shared_ptr<FontTable> m_fonts = std::make_shared<FontTable>();
     QStringList m_summedFields;

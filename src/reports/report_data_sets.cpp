@@ -83,6 +83,7 @@ ReportDataSets::~ReportDataSets() = default;
 
 void ReportDataSets::openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows) {
     m_summaries.reset();
+    m_summariesFailure = nullptr;
     for (data::Query* query : reportQueries()) {
         query->close();
         bindReportParameters(*query, parameters);
@@ -107,9 +108,15 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters, Carca
 }
 
 void ReportDataSets::awaitSummaries() {
-    if (!m_summaries) return;
-    const std::unique_ptr<data::ParallelOpen> summaries = std::move(m_summaries);
-    summaries->wait();
+    if (m_summaries) {
+        const std::unique_ptr<data::ParallelOpen> summaries = std::move(m_summaries);
+        try {
+            summaries->wait();
+        } catch (...) {
+            m_summariesFailure = std::current_exception();
+        }
+    }
+    if (m_summariesFailure) std::rethrow_exception(m_summariesFailure);
 }
 
 QStringList ReportDataSets::destinationsOfTheRun() const {

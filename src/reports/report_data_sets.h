@@ -87,7 +87,8 @@ public:
     // them calls awaitSummaries() first.
     void openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows = CarcassRows::Whole);
     // Returns once every summary of the last run is open (this thread opens those the second
-    // connection has not reached); throws what opening one met.
+    // connection has not reached); throws what opening one met, and again at every later call
+    // until the next run.
     void awaitSummaries();
 
     // The company parameter query, made for one read and released whatever happens: true
@@ -100,6 +101,7 @@ private:
 
     data::Connection& m_connection;
     std::vector<PipelineDefinition> m_pipelines;
+    std::exception_ptr m_summariesFailure;
     // Last, so that it stops and waits before the queries it opens are destroyed.
     std::unique_ptr<data::ParallelOpen> m_summaries;
 };

@@ -84,6 +84,21 @@ TEST_F(ParallelOpenTest, WithoutASecondConnectionTheCallerOpensEveryQuery) {
     EXPECT_EQ(std::count(openedOn.begin(), openedOn.end(), first.get()), qsizetype(queries.size()));
 }
 
+// Rows of one report come from one session; the worker does not read the first connection, so
+// closing it meanwhile is safe.
+TEST_F(ParallelOpenTest, AFirstConnectionReopenedMeanwhileFailsTheWait) {
+    makeQueries(3, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.RACA"));
+    data::ParallelOpen parallel(*first, queryPointers(), nullptr);
+    first->close();
+    first->open();
+    try {
+        parallel.wait();
+        ADD_FAILURE() << "no error";
+    } catch (const data::Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("reaberta"))) << error.message().toStdString();
+    }
+}
+
 TEST_F(ParallelOpenTest, AFailedQueryIsTheCallersErrorWhicheverSideOpenedIt) {
     makeQueries(4, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.RACA"));
     queries[2]->setSql({QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.NO_SUCH_TABLE")});

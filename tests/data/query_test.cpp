@@ -5,6 +5,7 @@
 #include "support/test_database.h"
 
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace r214;
@@ -85,6 +86,46 @@ TEST_F(QueryTest, AForwardQueryWhoseConnectionClosesFailsOnItsNextRow) {
     query.openForward();
     connection->close();
     EXPECT_THROW(query.next(), data::Error);
+    EXPECT_FALSE(query.eof());
+    EXPECT_THROW(query.next(), data::Error);
+}
+
+// A null text or date given to a parameter is SQL's NULL, as Qt's drivers bind it; text that does
+// not stop after one statement is refused, not cut short.
+TEST_F(QueryTest, NullValuesBindAsNullAndOneStatementRunsAtATime) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT CASE WHEN :P IS NULL THEN 'null' ELSE 'value' END FROM DUAL")});
+    const std::function<void(data::Param&)> setters[] = {
+        [](data::Param& p) { p.setAsString(QString()); },
+        [](data::Param& p) { p.setValue(QVariant(QByteArray())); },
+        [](data::Param& p) { p.setAsDate(QDate()); },
+        [](data::Param& p) { p.clear(); },
+    };
+    for (const auto& set : setters) {
+        query.close();
+        set(query.paramByName(QStringLiteral("P")));
+        query.open();
+        EXPECT_EQ(query.field(0).asString(), QStringLiteral("null"));
+    }
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"INSERT INTO VELDA.CLAUSULA_IN (CHAVE) VALUES (9); INSERT INTO VELDA.CLAUSULA_IN (CHAVE) VALUES (9)", "Só um comando"},
+        {"  -- nothing but a comment", "vazio"},
+    };
+    for (const auto& [sql, message] : refused) {
+        data::Query statement(*connection);
+        statement.setSql({QString::fromUtf8(sql)});
+        try {
+            statement.execute();
+            ADD_FAILURE() << sql;
+        } catch (const data::Error& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(message))) << error.message().toStdString();
+        }
+    }
+    data::Query count(*connection);
+    count.setSql({QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN; -- the IN-list")});
+    count.open();
+    EXPECT_EQ(count.field(0).asInteger(), 0);
 }
 
 TEST_F(QueryTest, BindsNamedParametersOnceEachAndRunsTheBeforeOpenHook) {

@@ -127,7 +127,7 @@ TEST(EmbeddedSession, ASiblingConnectionHasTheSessionsUserAndRoleAndAnInListOfIt
         SCOPED_TRACE(roleEnabled ? "role on" : "role off");
         auto first = database.connect(roleEnabled);
         execute(*first, QStringLiteral("INSERT INTO VELDA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (3, 'UE')"));
-        const std::unique_ptr<data::Connection> sibling = first->openSibling();
+        const std::unique_ptr<data::Connection> sibling = first->siblingMaker()();
         EXPECT_EQ(scalar(*sibling, QStringLiteral("SELECT USER FROM DUAL")).toString(), QStringLiteral("TESTER"));
         EXPECT_EQ(scalar(*sibling, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN")).toInt(), 0);
         const QString lots = QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE");

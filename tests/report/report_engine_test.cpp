@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace r214::report;
@@ -126,6 +127,22 @@ TEST(PageFlow, SystemValuesAndBeforePrintEvents) {
         EXPECT_TRUE(page.textContent().contains(QStringLiteral("15/12/2026 09:05")));
         EXPECT_EQ(page.textContent().contains(QStringLiteral("ímpar")), page.number % 2 == 1) << page.number;
     }
+}
+
+// A summary whose data failed once must not print empty when the viewer asks again.
+TEST(PageFlow, AFailedGenerationFailsAgainInsteadOfGoingOnWithoutWhatFailed) {
+    ListingReport listing(3);
+    int attempts = 0;
+    listing.report.summary.beforePrint = [&] {
+        if (++attempts == 1) throw std::runtime_error("summary rows failed");
+    };
+    PageGenerator generator(listing.report);
+    Page page;
+    EXPECT_TRUE(generator.next(page));
+    EXPECT_THROW(generator.next(page), std::runtime_error);
+    EXPECT_THROW(generator.next(page), std::runtime_error);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(generator.finished());
 }
 
 TEST(PageFlow, PagesAreMadeOnDemand) {

@@ -1,3 +1,4 @@
+#include "data/error.h"
 #include "reports/destination_filter.h"
 #include "reports/report_data_sets.h"
 #include "support/report_fixture.h"
@@ -145,6 +146,20 @@ TEST_F(ReportDataSetsTest, AStreamedRunsSummariesHoldItsRowsOnceAwaited) {
     EXPECT_EQ(column(dataSets->Q_ResumoRaca, QStringLiteral("QUANTIDADE")), (QStringList{"1", "1"}));
     dataSets->openReportQueries({10, fixtureDay, 0, 0}, reports::CarcassRows::Streamed);
     dataSets.reset();
+}
+
+TEST_F(ReportDataSetsTest, ASummaryThatFailedKeepsFailingUntilTheNextRun) {
+    setDestinations({});
+    const QStringList camara = dataSets->Q_ResumoCamara.sql();
+    dataSets->Q_ResumoCamara.setSql({QStringLiteral(
+        "SELECT :ID_LINHA_PRODUCAO, :DATA_ABATE, :SEQUENCIA, :filtrarProcedencia FROM VELDA_PEC.NO_SUCH_TABLE")});
+    dataSets->openReportQueries({10, fixtureDay, 0, 0}, reports::CarcassRows::Streamed);
+    EXPECT_THROW(dataSets->awaitSummaries(), data::Error);
+    EXPECT_THROW(dataSets->awaitSummaries(), data::Error);
+    dataSets->Q_ResumoCamara.setSql(camara);
+    dataSets->openReportQueries({10, fixtureDay, 0, 0}, reports::CarcassRows::Streamed);
+    dataSets->awaitSummaries();
+    EXPECT_EQ(column(dataSets->Q_ResumoCamara, QStringLiteral("QUANTIDADE")), (QStringList{"2", "2"}));
 }
 
 TEST_F(ReportDataSetsTest, LineListPutsTheActiveCompanyFirst) {
