@@ -31,6 +31,10 @@ public:
     // Runs a translated statement whose markers take the values in order; throws the engine's error.
     virtual std::unique_ptr<ResultCursor> run(const QString& sql, const std::vector<QVariant>& values) = 0;
 
+    // Called from another thread: the statement this connection runs, and any it starts later,
+    // fail with the engine's error. Engines that cannot stop a statement let it run to its end.
+    virtual void interrupt() {}
+
     // Makes second engine connections inside this same session (its log-in, role and settings
     // shared), when the engine can without logging in again; empty when it cannot. Each belongs
     // to the thread that makes it, and this backend may be gone by then.

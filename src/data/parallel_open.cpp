@@ -17,6 +17,10 @@ ParallelOpen::ParallelOpen(Connection& first, std::vector<Query*> queries, std::
 
 ParallelOpen::~ParallelOpen() {
     m_next = m_queries.size();
+    {
+        const std::lock_guard lock(m_secondLock);
+        if (m_second) m_second->backend().interrupt();
+    }
     if (m_worker.joinable()) m_worker.join();
 }
 
@@ -45,6 +49,10 @@ void ParallelOpen::work(const std::function<std::unique_ptr<Connection>()>& make
     } catch (...) {
         return;
     }
+    {
+        const std::lock_guard lock(m_secondLock);
+        m_second = second.get();
+    }
     try {
         while (Query* query = take()) {
             query->setConnection(*second);
@@ -59,6 +67,8 @@ void ParallelOpen::work(const std::function<std::unique_ptr<Connection>()>& make
     } catch (...) {
         m_error = std::current_exception();
     }
+    const std::lock_guard lock(m_secondLock);
+    m_second = nullptr;
 }
 
 void ParallelOpen::wait() {

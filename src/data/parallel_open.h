@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,8 +23,9 @@ class Query;
 class ParallelOpen {
 public:
     ParallelOpen(Connection& first, std::vector<Query*> queries, std::function<void(Connection&)> prepare);
-    // Lets the worker finish the query it is on and waits for it; the queries it did not reach
-    // stay closed, and an error it met is dropped, as the caller is leaving them.
+    // Stops the worker (the query it is on is interrupted where the engine can) and waits for it;
+    // the queries it did not open stay closed, and an error it met is dropped, as the caller is
+    // leaving them: a new run or a closing window does not wait for a day's summaries.
     ~ParallelOpen();
     ParallelOpen(const ParallelOpen&) = delete;
     ParallelOpen& operator=(const ParallelOpen&) = delete;
@@ -44,6 +46,8 @@ private:
     const std::vector<Query*> m_queries;
     std::atomic<size_t> m_next{0};
     std::exception_ptr m_error;
+    std::mutex m_secondLock;
+    Connection* m_second = nullptr;  // while the worker has it, for the destructor to interrupt
     std::thread m_worker;
 };
 

@@ -7,7 +7,11 @@
 namespace r214::embedded {
 
 EmbeddedBackend::EmbeddedBackend(std::shared_ptr<EmbeddedSession> session)
-    : m_session(std::move(session)), m_connection(QStringLiteral(":memory:"), false) {}
+    : m_session(std::move(session)), m_connection(QStringLiteral(":memory:"), false) {
+    sqlite3_progress_handler(
+        handle(), 500, [](void* interrupted) { return static_cast<std::atomic<bool>*>(interrupted)->load() ? 1 : 0; },
+        &m_interrupted);
+}
 
 EmbeddedBackend::~EmbeddedBackend() { m_cursors.releaseAll(); }
 

@@ -5,6 +5,7 @@
 #include "embedded/sqlite_connection.h"
 #include "embedded/sqlite_cursor.h"
 
+#include <atomic>
 #include <memory>
 
 namespace r214::embedded {
@@ -23,6 +24,7 @@ public:
     // A private database of its own with the session's schemas attached as this one has them;
     // the IN-list starts empty there, as rows of a temporary table stay with their connection.
     std::function<std::unique_ptr<data::Backend>()> siblingMaker() const override;
+    void interrupt() override { m_interrupted = true; }
 
     EmbeddedSession& session() { return *m_session; }
     sqlite3* handle() const { return m_connection.handle(); }
@@ -31,6 +33,9 @@ private:
     // Shared with the sibling connections. The engine's functions point at it, so it goes after
     // the database closes.
     std::shared_ptr<EmbeddedSession> m_session;
+    // Read by the engine every few hundred steps of a statement, which then stops: a flag set
+    // before a statement starts stops it as well, where the engine's own interrupt would not.
+    std::atomic<bool> m_interrupted = false;
     SqliteConnection m_connection;
     SqliteCursors m_cursors;
 };

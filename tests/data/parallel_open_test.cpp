@@ -99,6 +99,19 @@ TEST_F(ParallelOpenTest, AFirstConnectionReopenedMeanwhileFailsTheWait) {
     }
 }
 
+// Leaving (a new run, the window closing) interrupts the worker's query rather than waiting for
+// it: this one would count for many seconds.
+TEST_F(ParallelOpenTest, LeavingInterruptsTheQueryTheWorkerIsOn) {
+    makeQueries(1, QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 2000000000) "
+                                  "SELECT COUNT(*) FROM C"));
+    {
+        data::ParallelOpen parallel(*first, queryPointers(), nullptr);
+        workerOpening.get_future().wait();
+    }
+    EXPECT_FALSE(queries.front()->isActive());
+    EXPECT_EQ(&queries.front()->connection(), first.get());
+}
+
 TEST_F(ParallelOpenTest, AFailedQueryIsTheCallersErrorWhicheverSideOpenedIt) {
     makeQueries(4, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.RACA"));
     queries[2]->setSql({QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.NO_SUCH_TABLE")});
