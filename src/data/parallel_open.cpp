@@ -19,7 +19,7 @@ ParallelOpen::~ParallelOpen() {
     m_next = m_queries.size();
     {
         const std::lock_guard lock(m_secondLock);
-        if (m_second) m_second->backend().interrupt();
+        if (m_second && m_second->isOpen()) m_second->backend().interrupt();
     }
     if (m_worker.joinable()) m_worker.join();
 }
@@ -39,8 +39,8 @@ Query* ParallelOpen::take() {
 
 void ParallelOpen::work(const std::function<std::unique_ptr<Connection>()>& makeSecond,
                         const std::function<void(Connection&)>& prepare) {
-    // Qt's database connections belong to the thread that makes them: the second one is made,
-    // used and released here. Without it (a server that allows the user one session, say) the
+    // A connection belongs to the thread that makes it (Qt's drivers require it): the second one
+    // is made, used and released here. Without it (a server that allows the user one session, say) the
     // caller opens every query on the first connection, as it would with no worker at all.
     std::unique_ptr<Connection> second;
     try {
