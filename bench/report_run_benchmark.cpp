@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 
 using namespace r214;
 
@@ -48,6 +49,8 @@ double timedRun(const QString& program, const QStringList& arguments, const QStr
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The engine set up as the r214 tool sets it up, so the in-process run is the tool's.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
