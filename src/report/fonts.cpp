@@ -28,7 +28,7 @@ const Substitute substitutes[] = {
 void reportMissingOnce(const QString& family, const char* package) {
     static std::set<QString> reported;
     if (!reported.insert(family).second) return;
-    qWarning("R214: the font \"%s\" is not installed; pages will use another font. Install the package %s.",
+    qWarning("R214: a fonte \"%s\" não está instalada; as páginas usarão outra fonte. Instale o pacote %s.",
              qPrintable(family), package);
 }
 

@@ -134,7 +134,7 @@ void PdfObjectWriter::finish(int catalog, int info) {
     m_offsets.resize(size_t(m_nextObject), -1);
     for (int object = 1; object < m_nextObject; ++object) {
         const long long offset = m_offsets[size_t(object)];
-        if (offset < 0) throw data::Error::internal(QStringLiteral("PDF object %1 was reserved but never written").arg(object));
+        if (offset < 0) throw data::Error::internal(QStringLiteral("O objeto PDF %1 foi reservado e nunca escrito.").arg(object));
         // Entries are exactly 20 bytes: ten digits of offset, generation, type, and EOL.
         std::string entry = std::to_string(offset);
         m_out << std::string(10 - entry.size(), '0') << entry << " 00000 n \n";

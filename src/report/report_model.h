@@ -183,7 +183,7 @@ public:
     template <typename T>
     T& element(const QString& name) {
         if (T* found = findElement<T>(name)) return *found;
-        throw data::Error::internal(QStringLiteral("report element not found: %1").arg(name));
+        throw data::Error::internal(QStringLiteral("Elemento do relatório não encontrado: %1.").arg(name));
     }
 
     template <typename T>

@@ -58,7 +58,7 @@ ReportDataSets::ReportDataSets(data::Connection& connection)
 const PipelineDefinition& ReportDataSets::pipeline(const QString& name) const {
     for (const PipelineDefinition& definition : m_pipelines)
         if (definition.name == name) return definition;
-    throw data::Error::internal(QStringLiteral("no pipeline %1").arg(name));
+    throw data::Error::internal(QStringLiteral("Pipeline %1 não encontrado.").arg(name));
 }
 
 std::vector<data::Query*> ReportDataSets::summaryQueries() {

@@ -109,7 +109,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
         runStatement();
         const QStringList names = columnNames(*cdsMain);
         if (names.size() > (multiple ? gridColumnSlots : gridColumnSlots - 1))
-            throw data::Error::internal(QStringLiteral("the statement has more columns than the search grid"));
+            throw data::Error::internal(QStringLiteral("O comando tem mais colunas que a grade da pesquisa."));
         for (int i = 0; i < names.size(); ++i) {
             if (names[i].toUpper() == parametrosPesquisa.nomeCampoAtivo) m_activeColumn = i;
             if (multiple && names[i].toUpper() == u"SEL") m_markColumn = i;

@@ -102,7 +102,7 @@ TEST_F(PreviewTest, AFailureWhileMakingLaterPagesIsShownAsTheUserReadsIt) {
     const Case cases[] = {
         {"the database's", data::Error::database(QStringLiteral("ORA-03113: end-of-file on communication channel")),
          QStringLiteral("ORA-03113: end-of-file on communication channel")},
-        {"ours", data::Error::internal(QStringLiteral("report element not found: ppLabel18")),
+        {"ours", data::Error::internal(QStringLiteral("Elemento do relatório não encontrado: ppLabel18.")),
          QStringLiteral("Não foi possível produzir o relatório por uma falha interna do programa. "
                         "Os detalhes foram registrados no log.")},
     };
