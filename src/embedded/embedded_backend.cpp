@@ -1,6 +1,5 @@
 #include "embedded/embedded_backend.h"
 
-#include "data/error.h"
 #include "embedded/catalog.h"
 #include "embedded/oracle_translation.h"
 
