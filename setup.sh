@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core poppler-utils qpdf
   qt6-translations-l10n
   clang libclang-rt-14-dev
+  locales
 )
 
 missing=()
@@ -29,6 +30,16 @@ if ((${#missing[@]})); then
     "${sudo_cmd[@]}" apt-get update -qq
     "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+fi
+
+# The tests run once more in the plant's Brazilian settings, which a fresh machine lacks.
+if ! locale -a 2>/dev/null | grep -qx 'pt_BR.utf8'; then
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  echo "Generating the pt_BR.UTF-8 locale"
+  "${sudo_cmd[@]}" sed -i 's/^# *\(pt_BR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'pt_BR.UTF-8 UTF-8' /etc/locale.gen || echo 'pt_BR.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen >/dev/null
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -152,7 +152,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
 void TNumEdit::typeCharacter(QChar character) {
     const EditState before{text(), cursorPosition(), hasSelectedText() ? selectionStart() : cursorPosition(),
                            int(selectedText().size())};
-    const KeyResult result = forms::typeCharacter(before, character, m_decimals, QLocale());
+    const KeyResult result = forms::typeCharacter(before, character, m_decimals, report::plantLocale());
     if (result.beep) beep();
     if (result.state == before) return;
     setText(result.state.text);

@@ -2,6 +2,8 @@
 
 #include "reports/run_export.h"
 
+#include "report/plant_locale.h"
+
 #include <QLocale>
 
 namespace r214::reports {
@@ -22,6 +24,6 @@ QString csvField(const QString& text, QChar separator);
 // title ("r214 - Espécie.csv"): UTF-8 with a byte order mark, CRLF line ends, numbers without
 // grouping, counts whole and weights to the gram. Each file appears only when complete; a file that cannot
 // be written is an error. Returns the paths written, the listing first.
-QStringList writeCsv(const RunExport& run, const QString& path, bool withSummaries, const QLocale& locale = QLocale());
+QStringList writeCsv(const RunExport& run, const QString& path, bool withSummaries, const QLocale& locale = report::plantLocale());
 
 }  // namespace r214::reports

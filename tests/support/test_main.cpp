@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <clocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 // One application object for the whole test program. CTest sets the offscreen platform; a test
@@ -6,6 +8,13 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // A locale the machine lacks leaves the C library in the C locale without a word, and a run
+    // meant to prove the Brazilian settings would prove nothing.
+    const QByteArray locale = qgetenv("LC_ALL");
+    if (!locale.isEmpty() && !std::setlocale(LC_ALL, locale.constData())) {
+        std::fprintf(stderr, "The locale %s is not installed here (setup.sh installs it).\n", locale.constData());
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
