@@ -5,8 +5,9 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <sqlite3.h>
 #include <cstring>
+#include <sqlite3.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -26,6 +27,9 @@ void print(FILE* stream, const QString& text) {
 
 int main(int argc, char** argv) {
     using namespace r214::cli;
+    // The tool holds the user's and the role's passwords: no core dump, and no other process of
+    // the same user attaching to read them.
+    prctl(PR_SET_DUMPABLE, 0);
     // The process is the tool's own. The engine's memory statistics take one process-wide lock
     // around every allocation, where the report's two connections allocate on two threads, and
     // nothing here reads them. (The library leaves this setting to its host.)

@@ -29,6 +29,15 @@ void checkEmbeddedDatabaseFolder(const QString& folder) {
     if (!QFileInfo::exists(catalogFilePath(folder)))
         throw data::Error::file(
             QStringLiteral("%1 não é um banco de dados embutido: não tem o arquivo catalog.sqlite.").arg(folder));
+    checkSuiteFile(catalogFilePath(folder));
+}
+
+void checkSuiteFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists()) throw data::Error::file(QStringLiteral("Falta o arquivo %1 do banco de dados embutido.").arg(path));
+    if (!file.isFile())
+        throw data::Error::file(
+            QStringLiteral("O arquivo %1 do banco de dados embutido não é um arquivo comum.").arg(path));
 }
 
 QString schemaScript(const QString& name) {

@@ -6,8 +6,6 @@
 #include "embedded/password_hash.h"
 #include "embedded/sqlite_connection.h"
 
-#include <QFileInfo>
-
 namespace r214::embedded {
 
 EmbeddedSession::EmbeddedSession(QString folder, CatalogLogin login)
@@ -46,8 +44,7 @@ void EmbeddedSession::enableRole(sqlite3* db, const SetRoleCommand& command) {
 void EmbeddedSession::attachSchemas(sqlite3* db) {
     for (const QString& schema : suiteSchemas()) {
         const QString path = schemaFilePath(m_folder, schema);
-        if (!QFileInfo::exists(path))
-            throw data::Error::file(QStringLiteral("Falta o arquivo %1 do banco de dados embutido.").arg(path));
+        checkSuiteFile(path);
         const QString uri = readOnlyFileUri(path);
         const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS %2; SELECT COUNT(*) FROM %2.sqlite_master;")
                                    .arg(QString(uri).replace(u'\'', QStringLiteral("''")), schema);

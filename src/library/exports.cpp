@@ -4,19 +4,29 @@
 #include "library/library.h"
 
 #include <string>
+#include <thread>
 
 using r214::library::Library;
 
 namespace {
 
-std::string lastError;
+// Each thread reads the message of its own last call, so a refused call from a stray thread
+// cannot overwrite what the user-interface thread is about to read.
+thread_local std::string lastError;
 // Why the library could not start; every call fails with it until the library is loaded again.
 std::string startupError;
+// The library's windows and its session belong to the host's user-interface thread, the one that
+// loaded it; Qt's objects cannot be used from any other.
+std::thread::id loadingThread;
 
 // An exception must never cross into the host, which may not even be C++: every export catches
 // everything and leaves the message for R214LastError.
 template <typename Action>
 int32_t guarded(Action action) {
+    if (std::this_thread::get_id() != loadingThread) {
+        lastError = "A biblioteca R214 só pode ser chamada pela thread que a carregou, a da interface do usuário.";
+        return 1;
+    }
     lastError = startupError;
     if (!startupError.empty()) return 1;
     try {
@@ -33,6 +43,7 @@ int32_t guarded(Action action) {
 // Loading the library starts it; unloading releases what is left.
 struct LoadAndUnload {
     LoadAndUnload() {
+        loadingThread = std::this_thread::get_id();
         if (guarded([] { Library::instance().InicializaBiblioteca(); }) != 0) startupError = lastError;
     }
     ~LoadAndUnload() { Library::instance().unload(); }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace r214;
 using r214::testing::scalar;
@@ -75,6 +76,19 @@ TEST(EmbeddedLogin, BadFoldersGiveClearErrors) {
     schema.close();
     const QString damaged = errorOf([&] { database.connect(); });
     EXPECT_TRUE(damaged.contains(QStringLiteral("VELDA_PEC.sqlite do banco de dados embutido não pode ser lido"))) << damaged.toStdString();
+}
+
+TEST(EmbeddedLogin, ASuiteFileThatIsNoRegularFileIsRefusedAtOnce) {
+    for (const char* name : {"catalog.sqlite", "VELDA_MAT.sqlite"}) {
+        TestDatabase database;
+        database.commit();
+        const QString path = QDir(database.folder()).filePath(QLatin1String(name));
+        ASSERT_TRUE(QFile::remove(path));
+        // Opened for reading, a FIFO blocks until someone writes into it: the run would hang.
+        ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        EXPECT_EQ(errorOf([&] { database.connect(); }),
+                  QStringLiteral("O arquivo %1 do banco de dados embutido não é um arquivo comum.").arg(path));
+    }
 }
 
 TEST(EmbeddedRole, SuiteTablesAreReachableOnlyOnceTheRoleIsEnabled) {

@@ -1,6 +1,7 @@
 /* A host that knows nothing of C++ or Qt: it loads the R214 library, calls its functions in the
  * contract's order and prints what each returned. Usage: plain_host LIBRARY CONNECTION_DATA */
 #include <dlfcn.h>
+#include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -8,6 +9,17 @@ typedef int32_t (*DBSyncXEFunction)(int32_t, int32_t, const char*);
 typedef int32_t (*SetEmpresaFunction)(double);
 typedef int32_t (*LibExitFunction)(void);
 typedef const char* (*LastErrorFunction)(void);
+
+static SetEmpresaFunction setEmpresa;
+static LastErrorFunction lastError;
+
+/* A stray thread of the host calling in, as the contract forbids. */
+static void* setEmpresaFromAnotherThread(void* unused) {
+    (void)unused;
+    int32_t status = setEmpresa(1.0);
+    printf("SetEmpresa (outra thread) %d %s\n", status, lastError());
+    return NULL;
+}
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
@@ -18,9 +30,7 @@ int main(int argc, char** argv) {
     }
     /* POSIX's way of turning dlsym's object pointer into a function pointer. */
     DBSyncXEFunction dbSyncXE;
-    SetEmpresaFunction setEmpresa;
     LibExitFunction libExit;
-    LastErrorFunction lastError;
     *(void**)&dbSyncXE = dlsym(library, "DBSyncXE");
     *(void**)&setEmpresa = dlsym(library, "SetEmpresa");
     *(void**)&libExit = dlsym(library, "LibExit");
@@ -31,6 +41,10 @@ int main(int argc, char** argv) {
     }
     int32_t status = dbSyncXE(0, 0, argv[2]);
     printf("DBSyncXE %d %s\n", status, lastError());
+    status = setEmpresa(2.0);
+    printf("SetEmpresa %d %s\n", status, lastError());
+    pthread_t other;
+    if (pthread_create(&other, NULL, setEmpresaFromAnotherThread, NULL) != 0 || pthread_join(other, NULL) != 0) return 1;
     status = setEmpresa(2.0);
     printf("SetEmpresa %d %s\n", status, lastError());
     status = libExit();
