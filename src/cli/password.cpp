@@ -3,8 +3,10 @@
 #include "arguments.h"
 
 #include "data/error.h"
+#include "session/secret_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@ namespace r214::cli {
 namespace {
 
 QString passwordFromFile(const QString& path) {
+    if (QFileInfo::exists(path)) session::checkSecretFile(path, QStringLiteral("a senha do banco de dados"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw data::Error::file(QStringLiteral("Não foi possível ler a senha de %1: %2").arg(path, file.errorString()));

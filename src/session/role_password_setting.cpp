@@ -1,6 +1,7 @@
 #include "session/role_password_setting.h"
 
 #include "data/error.h"
+#include "session/secret_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,29 +24,6 @@ QString randomPassword() {
     return password;
 }
 
-// As ssh does with keys: a settings file that others can read or change has already given the
-// password away, or may hold one planted by someone else, so it is refused, not used.
-void refuseIfOpenToOthers(const QString& path) {
-#ifndef Q_OS_WIN  // Windows guards the file with its access lists, which these bits do not show.
-    using P = QFileDevice::Permission;
-    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
-    const auto digit = [&](P read, P write, P execute) {
-        return (permissions.testFlag(read) ? 4 : 0) + (permissions.testFlag(write) ? 2 : 0) + (permissions.testFlag(execute) ? 1 : 0);
-    };
-    const int group = digit(P::ReadGroup, P::WriteGroup, P::ExeGroup);
-    const int others = digit(P::ReadOther, P::WriteOther, P::ExeOther);
-    if (group == 0 && others == 0) return;
-    const QString mode = QStringLiteral("0%1%2%3").arg(digit(P::ReadOwner, P::WriteOwner, P::ExeOwner)).arg(group).arg(others);
-    throw data::Error::userInput(
-        QStringLiteral("O arquivo de configurações %1 guarda a senha do papel do banco de dados e tem as permissões %2, "
-                       "que deixam outros usuários lê-lo ou alterá-lo; ele não será usado. Restrinja o acesso ao dono "
-                       "com: chmod 600 '%1'")
-            .arg(path, mode));
-#else
-    Q_UNUSED(path);
-#endif
-}
-
 }  // namespace
 
 QString settingsFilePath() {
@@ -65,7 +43,7 @@ std::optional<QString> readRolePassword() {
     const QString fromEnvironment = qEnvironmentVariable(environmentVariable);
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
     if (!QFileInfo::exists(settingsFilePath())) return std::nullopt;
-    refuseIfOpenToOthers(settingsFilePath());
+    checkSecretFile(settingsFilePath(), QStringLiteral("a senha do papel do banco de dados"));
     const QSettings settings(settingsFilePath(), QSettings::IniFormat);
     const QString password = settings.value(QLatin1String(settingsKey)).toString();
     if (password.isEmpty()) return std::nullopt;

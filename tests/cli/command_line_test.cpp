@@ -235,6 +235,15 @@ TEST_F(CommandLine, ThePasswordComesFromTheEnvironmentAFileOrTheTerminal) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(TestDatabase::password) + '\n');
     file.close();
+    // A password file others can read has given the password away: it is refused, as database
+    // clients refuse theirs, until its owner alone may read it.
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther));
+    const ToolRun openToOthers = runTool(withoutPassword + QStringList{"--password-file", file.fileName()});
+    EXPECT_EQ(openToOthers.exitCode, 1);
+    EXPECT_TRUE(openToOthers.err.contains(QStringLiteral("chmod 600 '%1'").arg(file.fileName()))) << openToOthers.err.toStdString();
+    EXPECT_TRUE(openToOthers.out.isEmpty());
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const ToolRun fromFile = runTool(withoutPassword + QStringList{"--password-file", file.fileName()});
     EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err.toStdString();
     EXPECT_EQ(fromFile.out, fromEnvironment.out);

@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace r214;
 
@@ -82,4 +86,61 @@ TEST_F(RolePasswordSetting, AFileOthersCanReadOrChangeIsRefusedWithHowToFixIt) {
     // The variable is the setting: the file is not even looked at.
     qputenv("R214_ROLE_PASSWORD", "FROMENV1");
     EXPECT_EQ(session::readRolePassword(), QStringLiteral("FROMENV1"));
+}
+
+TEST_F(RolePasswordSetting, AFileThatIsNotTheUsersOwnPrivateRegularFileIsRefused) {
+    const QString path = session::settingsFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {"a FIFO, which would block the reader",
+         [&] {
+             QFile::remove(path);
+             ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         },
+         "não é um arquivo comum"},
+        {"a link to a file everyone can read",
+         [&] {
+             QFile::remove(path);
+             QFile target(folder + QStringLiteral("/elsewhere.ini"));
+             ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+             target.write("[database]\nrole_password=FROMFILE1\n");
+             target.close();
+             ASSERT_TRUE(target.setPermissions(ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+             ASSERT_TRUE(QFile::link(target.fileName(), path));
+         },
+         "chmod 600"},
+        {"a private file in a folder others can write",
+         [&] {
+             writeSettings("[database]\nrole_password=FROMFILE1\n", ownerOnly);
+             ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0777), 0);
+         },
+         "outros usuários podem alterar"},
+    };
+    if (geteuid() == 0)  // only root can give a file away
+        cases.push_back({"a private file of another user",
+                         [&] {
+                             writeSettings("[database]\nrole_password=FROMFILE1\n", ownerOnly);
+                             ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+                         },
+                         "pertence a outro usuário"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(folder);
+        chmod(QFile::encodeName(folder).constData(), 0700);
+        c.arrange();
+        try {
+            session::readRolePassword();
+            ADD_FAILURE() << "the file was used";
+        } catch (const data::Error& error) {
+            const QString message = QString::fromUtf8(error.what());
+            EXPECT_TRUE(message.contains(path)) << error.what();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << error.what();
+        }
+        QFile::remove(path);
+    }
 }
