@@ -10,6 +10,15 @@
 
 namespace r214::data {
 
+// Held while a run reads: every read on the connection that took it sees the database as it was
+// when it was taken, until it is released.
+class ReadSnapshot {
+public:
+    virtual ~ReadSnapshot() = default;
+    // Whether second connections of the session, made while it is held, read that same state.
+    virtual bool sharedWithSiblings() const = 0;
+};
+
 // What differs between the database engines behind a connection: how a statement is rewritten
 // for the engine, how values are bound, and how the engine runs it and hands back its rows.
 class Backend {
@@ -39,6 +48,10 @@ public:
     // shared), when the engine can without logging in again; empty when it cannot. Each belongs
     // to the thread that makes it, and this backend may be gone by then.
     virtual std::function<std::unique_ptr<Backend>()> siblingMaker() const { return {}; }
+
+    // Pins what this connection reads from now on to what is committed now; null where the engine
+    // keeps each statement to its own consistent view and nothing more can be had.
+    virtual std::unique_ptr<ReadSnapshot> holdReadSnapshot() { return nullptr; }
 };
 
 }  // namespace r214::data

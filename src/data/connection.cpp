@@ -84,6 +84,8 @@ std::function<std::unique_ptr<Connection>()> Connection::siblingMaker() const {
     };
 }
 
+std::unique_ptr<ReadSnapshot> Connection::holdReadSnapshot() { return backend().holdReadSnapshot(); }
+
 void Connection::close() { m_backend.reset(); }
 
 Backend& Connection::backend() {

@@ -66,6 +66,8 @@ public:
     // connection inside the same session when it can; otherwise each is a log-in like this
     // one's, after-connect hook included.
     std::function<std::unique_ptr<Connection>()> siblingMaker() const;
+    // The engine's hold on what is committed now (see ReadSnapshot); null where it has none.
+    std::unique_ptr<ReadSnapshot> holdReadSnapshot();
     // Counts the sessions this connection has opened: rows read under another number came from
     // another session.
     int sessionNumber() const { return m_sessionNumber; }

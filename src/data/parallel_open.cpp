@@ -6,8 +6,10 @@
 
 namespace r214::data {
 
-ParallelOpen::ParallelOpen(Connection& first, std::vector<Query*> queries, std::function<void(Connection&)> prepare)
+ParallelOpen::ParallelOpen(Connection& first, std::vector<Query*> queries, std::function<void(Connection&)> prepare,
+                           bool withSecond)
     : m_first(first), m_session(first.sessionNumber()), m_queries(std::move(queries)) {
+    if (!withSecond) return;
     // Taken here: the worker never reads the first connection, which may close meanwhile.
     auto makeSecond = first.siblingMaker();
     m_worker = std::thread([this, makeSecond = std::move(makeSecond), prepare = std::move(prepare)] {

@@ -19,10 +19,13 @@ class Query;
 // work; when the second connection cannot be made, the caller opens them all. prepare runs on
 // the second connection before its first query, to copy there what a session keeps to one
 // connection (such as IN-list rows). The queries must not be touched until wait() returns; they
-// then hold their rows and run on the first connection again.
+// then hold their rows and run on the first connection again. Without a second connection
+// (withSecond false: it would not read what the first one reads) there is no worker, and wait()
+// opens them all.
 class ParallelOpen {
 public:
-    ParallelOpen(Connection& first, std::vector<Query*> queries, std::function<void(Connection&)> prepare);
+    ParallelOpen(Connection& first, std::vector<Query*> queries, std::function<void(Connection&)> prepare,
+                 bool withSecond = true);
     // Stops the worker (the query it is on is interrupted where the engine can) and waits for it;
     // the queries it did not open stay closed, and an error it met is dropped, as the caller is
     // leaving them: a new run or a closing window does not wait for a day's summaries.

@@ -1,9 +1,40 @@
 #include "embedded/embedded_backend.h"
 
+#include "data/error.h"
 #include "embedded/catalog.h"
+#include "embedded/embedded_database.h"
 #include "embedded/oracle_translation.h"
 
 namespace r214::embedded {
+
+namespace {
+
+class EmbeddedReadSnapshot final : public data::ReadSnapshot {
+public:
+    EmbeddedReadSnapshot(sqlite3* db, std::weak_ptr<int> backendAlive) : m_db(db), m_backendAlive(std::move(backendAlive)) {}
+    ~EmbeddedReadSnapshot() override {
+        // Statements still reading keep their view after the commit, until they finish.
+        if (!m_backendAlive.expired() && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    bool sharedWithSiblings() const override { return m_shared; }
+    void notShared() { m_shared = false; }
+
+private:
+    sqlite3* m_db;
+    std::weak_ptr<int> m_backendAlive;
+    bool m_shared = true;
+};
+
+// The suite schemas attached to the connection (none before the role is on).
+QStringList attachedSuiteSchemas(const SqliteConnection& connection) {
+    QStringList attached;
+    SqliteStatement list(connection, QStringLiteral("PRAGMA database_list"));
+    while (list.step())
+        if (suiteSchemas().contains(list.column(1).toString())) attached << list.column(1).toString();
+    return attached;
+}
+
+}  // namespace
 
 EmbeddedBackend::EmbeddedBackend(std::shared_ptr<EmbeddedSession> session)
     : m_session(std::move(session)), m_connection(QStringLiteral(":memory:"), false) {
@@ -42,6 +73,21 @@ std::function<std::unique_ptr<data::Backend>()> EmbeddedBackend::siblingMaker() 
         session->installSibling(sibling->handle());
         return sibling;
     };
+}
+
+std::unique_ptr<data::ReadSnapshot> EmbeddedBackend::holdReadSnapshot() {
+    if (!sqlite3_get_autocommit(handle())) throw data::Error::internal(QStringLiteral("Já há uma leitura do relatório em andamento."));
+    m_connection.exec(QStringLiteral("BEGIN"));
+    // Made at once, so that a file that cannot be read ends the transaction again.
+    auto snapshot = std::make_unique<EmbeddedReadSnapshot>(handle(), m_alive);
+    // A file's read transaction starts with its first read and lasts until the commit.
+    for (const QString& schema : attachedSuiteSchemas(m_connection)) {
+        SqliteStatement touch(m_connection, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(schema));
+        touch.step();
+        SqliteStatement mode(m_connection, QStringLiteral("PRAGMA %1.journal_mode").arg(schema));
+        if (mode.step() && mode.column(0).toString().compare(u"wal", Qt::CaseInsensitive) == 0) snapshot->notShared();
+    }
+    return snapshot;
 }
 
 std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const QString& user, const QString& password) {

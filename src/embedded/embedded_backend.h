@@ -25,6 +25,11 @@ public:
     // the IN-list starts empty there, as rows of a temporary table stay with their connection.
     std::function<std::unique_ptr<data::Backend>()> siblingMaker() const override;
     void interrupt() override { m_interrupted = true; }
+    // An explicit transaction that has read every suite file. In the files' usual rollback-journal
+    // mode each stays under a shared lock until it is released, so no writer commits meanwhile and
+    // a sibling reads the same; in WAL mode a writer may commit meanwhile, and a sibling would
+    // read that, so the hold says it is not shared.
+    std::unique_ptr<data::ReadSnapshot> holdReadSnapshot() override;
 
     EmbeddedSession& session() { return *m_session; }
     sqlite3* handle() const { return m_connection.handle(); }
@@ -38,6 +43,8 @@ private:
     std::atomic<bool> m_interrupted = false;
     SqliteConnection m_connection;
     SqliteCursors m_cursors;
+    // A read snapshot held past this backend must not touch its closed database.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // Logs in against the folder's catalog and opens a session; throws data::Error.

@@ -49,7 +49,7 @@ void EmbeddedSession::attachSchemas(sqlite3* db) {
         const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS %2; SELECT COUNT(*) FROM %2.sqlite_master;")
                                    .arg(QString(uri).replace(u'\'', QStringLiteral("''")), schema);
         if (sqlite3_exec(db, attach.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            const QString message = sqliteErrorMessage(db);
             for (const QString& attached : suiteSchemas())
                 sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(attached).toUtf8().constData(), nullptr,
                              nullptr, nullptr);

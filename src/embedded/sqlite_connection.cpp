@@ -7,12 +7,29 @@
 
 namespace r214::embedded {
 
-void throwSqliteError(sqlite3* db) {
-    throw data::Error::database(QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
+namespace {
+
+// Long enough for a writer's ordinary commit, short enough that a user is not left waiting on a
+// program that keeps the database locked.
+constexpr int busyWaitMilliseconds = 5000;
+
+}  // namespace
+
+QString sqliteErrorMessage(sqlite3* db) {
+    if (!db) return QStringLiteral("out of memory");
+    // The engine's own words for this ("database is locked") read as if something were wrong with
+    // the file, when another program is only writing to it.
+    if ((sqlite3_errcode(db) & 0xff) == SQLITE_BUSY)
+        return QStringLiteral("O banco de dados embutido está ocupado: outro programa o está alterando há mais de %1 "
+                              "segundos. Tente de novo em instantes.")
+            .arg(busyWaitMilliseconds / 1000);
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+void throwSqliteError(sqlite3* db) { throw data::Error::database(sqliteErrorMessage(db)); }
+
 QString readOnlyFileUri(const QString& path) {
-    return QStringLiteral("file:%1?mode=ro&immutable=1")
+    return QStringLiteral("file:%1?mode=ro")
         .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));
 }
 
@@ -26,6 +43,7 @@ SqliteConnection::SqliteConnection(const QString& path, bool readOnly) {
         sqlite3_close(m_db);
         throw data::Error::file(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, message));
     }
+    sqlite3_busy_timeout(m_db, busyWaitMilliseconds);
 }
 
 SqliteConnection::~SqliteConnection() { sqlite3_close(m_db); }

@@ -22,9 +22,10 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// The URI that opens a suite file read-only and as immutable: the engine then takes no locks and
-// creates no journal, -wal or -shm file beside it, whatever journal mode the file was left in,
-// and keeps its page cache between statements. The suite's folder is data the library only reads.
+// The URI that opens a suite file read-only. Reads see what is committed, also in a file that
+// writers keep in WAL mode, and take part in the engine's locking, so a writer's commit never
+// changes a page under a statement. A file in the usual rollback-journal mode gets nothing beside
+// it; one in WAL mode gets the -wal and -shm files that every reader of such a file needs.
 QString readOnlyFileUri(const QString& path);
 
 // One prepared statement; values are bound by position, starting at 1.
@@ -49,6 +50,8 @@ private:
 
 // The engine's current error text as the exception the data-access layer throws.
 [[noreturn]] void throwSqliteError(sqlite3* db);
+// The engine's message for its last error; a database kept busy by a writer past the wait says so.
+QString sqliteErrorMessage(sqlite3* db);
 
 // Binds a value by position, from 1: SQL's NULL for a null value and, as Qt's drivers do, for a
 // null text or bytes and an invalid date. Throws the engine's error.

@@ -83,6 +83,7 @@ ReportDataSets::~ReportDataSets() = default;
 
 void ReportDataSets::openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows) {
     m_summaries.reset();
+    m_snapshot.reset();
     m_summariesFailure = nullptr;
     for (data::Query* query : reportQueries()) {
         query->close();
@@ -91,10 +92,16 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters, Carca
     // Each summary reads the day's carcasses once more: they run on a second connection of the
     // session while this one reads the carcass rows (and, streamed, while the pages are laid out).
     const QStringList destinations = parameters.filtrarProcedencia ? destinationsOfTheRun() : QStringList();
-    m_summaries = std::make_unique<data::ParallelOpen>(m_connection, summaryQueries(), [destinations](data::Connection& second) {
-        for (const QString& destination : destinations)
-            session::InsereClausulaIn(second, destinationsKey, session::VariantValue::text(destination));
-    });
+    // The listing and the summaries add up only if they read one state of the database: a
+    // carcass committed half-way through would be listed but not counted, or counted but not listed.
+    m_snapshot = m_connection.holdReadSnapshot();
+    m_summaries = std::make_unique<data::ParallelOpen>(
+        m_connection, summaryQueries(),
+        [destinations](data::Connection& second) {
+            for (const QString& destination : destinations)
+                session::InsereClausulaIn(second, destinationsKey, session::VariantValue::text(destination));
+        },
+        !m_snapshot || m_snapshot->sharedWithSiblings());
     if (carcassRows == CarcassRows::Streamed)
         Q_Relatorio.openForward();
     else
@@ -115,6 +122,7 @@ void ReportDataSets::awaitSummaries() {
         } catch (...) {
             m_summariesFailure = std::current_exception();
         }
+        m_snapshot.reset();
     }
     if (m_summariesFailure) std::rethrow_exception(m_summariesFailure);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/backend.h"
 #include "data/parallel_open.h"
 #include "data/query.h"
 
@@ -80,8 +81,9 @@ public:
     std::vector<data::Query*> summaryQueries();
 
     // Closes and binds the carcass query and each summary with the same values and opens them,
-    // then the header's query with the line, date and lot. The summaries open on a second
-    // connection of the session meanwhile, with the run's destinations copied to its IN-list.
+    // then the header's query with the line, date and lot, all reading what was committed when
+    // the run began. The summaries open on a second connection of the session meanwhile, with the
+    // run's destinations copied to its IN-list, where that connection reads the same state.
     // Whole, everything is open on return. Streamed, the carcass query is opened forward and has
     // read only its first row on return, and the summaries may still be opening: whoever reads
     // them calls awaitSummaries() first.
@@ -102,6 +104,8 @@ private:
     data::Connection& m_connection;
     std::vector<PipelineDefinition> m_pipelines;
     std::exception_ptr m_summariesFailure;
+    // What the run reads is pinned from its start until its summaries are all open.
+    std::unique_ptr<data::ReadSnapshot> m_snapshot;
     // Last, so that it stops and waits before the queries it opens are destroyed.
     std::unique_ptr<data::ParallelOpen> m_summaries;
 };

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -241,22 +242,34 @@ TEST(EmbeddedSession, EachOpenStartsAFreshSession) {
     EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA.CLAUSULA_IN")).toInt(), 0);
 }
 
-// The suite's folder is read-only data: a catalog or schema file left in WAL mode must not make
-// the engine create its -wal and -shm files beside them.
-TEST(EmbeddedLogin, FilesInWalModeLeaveTheSuiteFolderUntouched) {
+// The suite's folder is data the library only reads: files in the usual rollback-journal mode get
+// nothing beside them. What a writer has committed is read, also while a file in WAL mode still
+// holds it in its -wal file, and a writer holding its lock makes the engine wait, then say so.
+TEST(EmbeddedLogin, CommittedDataIsReadAndABusyDatabaseIsReportedAsBusy) {
     TestDatabase database;
     addPlant(database);
     database.commit();
-    for (const QString& file : {QStringLiteral("catalog.sqlite"), QStringLiteral("VELDA_PEC.sqlite")}) {
-        embedded::SqliteConnection writer(QDir(database.folder()).filePath(file), false);
-        writer.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    }
     const auto files = [&] { return QDir(database.folder()).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(); };
     const std::string before = files();
+    const QString lots = QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE");
     {
-        auto connection = database.connect();
-        EXPECT_EQ(scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.LOTE_ABATE")).toInt(), 1);
-        EXPECT_EQ(files(), before);
+        auto reader = database.connect();
+        EXPECT_EQ(scalar(*reader, lots).toInt(), 1);
     }
     EXPECT_EQ(files(), before);
+
+    auto connection = database.connect();
+    embedded::SqliteConnection writer(QDir(database.folder()).filePath(QStringLiteral("VELDA_PEC.sqlite")), false);
+    writer.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    EXPECT_EQ(errorOf([&] { scalar(*connection, lots); }),
+              QStringLiteral("O banco de dados embutido está ocupado: outro programa o está alterando há mais de 5 segundos. "
+                             "Tente de novo em instantes."));
+    writer.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(scalar(*connection, lots).toInt(), 1);
+
+    writer.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    writer.exec(QStringLiteral("INSERT INTO LOTE_ABATE VALUES (9, 13, '2026-12-15 00:00:00', 7, NULL)"));
+    ASSERT_GT(QFileInfo(QDir(database.folder()).filePath(QStringLiteral("VELDA_PEC.sqlite-wal"))).size(), 0)
+        << "the commit is still in the -wal file";
+    EXPECT_EQ(scalar(*connection, lots).toInt(), 2);
 }

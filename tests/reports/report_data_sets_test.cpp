@@ -1,10 +1,12 @@
 #include "data/error.h"
+#include "embedded/sqlite_connection.h"
 #include "reports/destination_filter.h"
 #include "reports/report_data_sets.h"
 #include "support/report_fixture.h"
 #include "reports/report_statements.h"
 #include "session/global_library.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace r214;
@@ -146,6 +148,48 @@ TEST_F(ReportDataSetsTest, AStreamedRunsSummariesHoldItsRowsOnceAwaited) {
     EXPECT_EQ(column(dataSets->Q_ResumoRaca, QStringLiteral("QUANTIDADE")), (QStringList{"1", "1"}));
     dataSets->openReportQueries({10, fixtureDay, 0, 0}, reports::CarcassRows::Streamed);
     dataSets.reset();
+}
+
+// Registration 7 waits for its weighing; a writer adds it while a run is half-way through. The
+// listing and every summary of that run count the day as it was when the run began, whether the
+// writer keeps the file in rollback-journal mode (it cannot commit before the run is done) or in
+// WAL mode (it commits, and only the next run sees it).
+TEST_F(ReportDataSetsTest, ARunReadsOneStateOfTheDatabaseWhileAWriterCommits) {
+    setDestinations({});
+    struct Case {
+        const char* journalMode;
+        bool writerCommits;
+    };
+    for (const Case c : {Case{"DELETE", false}, Case{"WAL", true}}) {
+        SCOPED_TRACE(c.journalMode);
+        embedded::SqliteConnection writer(QDir(database.folder()).filePath(QStringLiteral("VELDA_PEC.sqlite")), false);
+        writer.exec(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(c.journalMode)));
+        sqlite3_busy_timeout(writer.handle(), 0);
+
+        dataSets->openReportQueries({10, fixtureDay, 0, 0}, reports::CarcassRows::Streamed);
+        data::Query& rows = dataSets->Q_Relatorio;
+        rows.first();
+        bool committed = true;
+        try {
+            writer.exec(QStringLiteral("INSERT INTO CARCACA_PESAGEM VALUES (7, '2026-12-15 10:00:00', 2.5, 90, 90, 1, 1, 1, 11)"));
+        } catch (const data::Error&) {
+            committed = false;
+        }
+        EXPECT_EQ(committed, c.writerCommits);
+        int listed = 0;
+        for (; !rows.eof(); rows.next()) ++listed;
+        dataSets->awaitSummaries();
+        EXPECT_EQ(listed, 4);
+        for (data::Query* summary : dataSets->summaryQueries()) {
+            int counted = 0;
+            for (const QString& quantity : column(*summary, QStringLiteral("QUANTIDADE"))) counted += quantity.toInt();
+            EXPECT_EQ(counted, 4) << summary->sql().join(u' ').left(60).toStdString();
+        }
+
+        dataSets->openReportQueries({10, fixtureDay, 0, 0});
+        EXPECT_EQ(dataSets->Q_Relatorio.recordCount(), c.writerCommits ? 5 : 4);
+        EXPECT_EQ(column(dataSets->Q_ResumoEspecie, QStringLiteral("QUANTIDADE")).join(u'+'), c.writerCommits ? "4+1" : "3+1");
+    }
 }
 
 TEST_F(ReportDataSetsTest, ASummaryThatFailedKeepsFailingUntilTheNextRun) {
