@@ -16,7 +16,7 @@ const QList<Option>& options() {
         {"--password", "SENHA",
          "a senha na própria linha de comando, para a demonstração: qualquer usuário da máquina a lê na lista de "
          "processos (ps); prefira R214_PASSWORD, --password-file ou a pergunta sem eco no terminal"},
-        {"--company", "N", "empresa ativa da sessão"},
+        {"--company", "N", "empresa ativa da sessão; sem ela, rows, pdf e export usam a empresa da linha"},
         {"--line", "ID", "linha de produção (ativa, de uma empresa permitida ao usuário)"},
         {"--date", "AAAA-MM-DD", "data do abate"},
         {"--lot", "SEQ", "sequência do lote de abate; sem ela, todos os lotes"},
@@ -35,13 +35,14 @@ const QList<Option>& options() {
 
 const QStringList sessionOptions = {"--server", "--user", "--password-file", "--password", "--company"};
 const QStringList reportOptions = {"--line", "--date", "--lot", "--dest"};
-const QString demoServer = QStringLiteral("build/demo-db");
 
 }  // namespace
 
 QStringList generalOptions() { return {QStringLiteral("--help"), QStringLiteral("--verbose")}; }
 
 const QList<Command>& commands() {
+    // The examples run as they stand on the demo database, whose latest day is the day it was made.
+    static const QString demoServer = demoServerExample();
     static const QList<Command> table = {
         {"demo", "",
          "cria o banco de demonstração quando ausente; abre a janela R214 nele ou, sem tela, grava em PDF o "
@@ -57,26 +58,26 @@ const QList<Command>& commands() {
          runDemoDb},
         {"open", "", "carrega a biblioteca R214 como o programa hospedeiro e abre a sua janela",
          sessionOptions + QStringList{"--modeless"},
-         {"--server"},
+         {"--server", "--user"},
          {"R214_PASSWORD=demo r214 open --server " + demoServer + " --user DEMO --company 1"},
          runOpen},
         {"rows", "", "imprime as carcaças e os sete resumos do relatório como texto separado por tabulações",
          sessionOptions + reportOptions,
-         {"--server", "--line", "--date"},
-         {"R214_PASSWORD=demo r214 rows --server " + demoServer + " --user DEMO --line 1 --date 2026-12-15 --dest UE"},
+         {"--server", "--user", "--line", "--date"},
+         {"R214_PASSWORD=demo r214 rows --server " + demoServer + " --user DEMO --line 1 --date $(date +%F) --dest UE"},
          runRows},
         {"pdf", "", "grava o relatório R214 em PDF e/ou em imagens das páginas",
          sessionOptions + reportOptions + QStringList{"-o", "--png"},
-         {"--server", "--line", "--date"},
-         {"r214 pdf --server " + demoServer + " --user DEMO --password-file ~/.r214-senha --line 1 --date 2026-12-15 -o r214.pdf"},
+         {"--server", "--user", "--line", "--date"},
+         {"R214_PASSWORD=demo r214 pdf --server " + demoServer + " --user DEMO --line 1 --date $(date +%F) -o r214.pdf"},
          runPdf},
         {"export", "",
          "grava as carcaças e os resumos do relatório como planilha: XLSX, ou CSV com a listagem e, com "
          "--summaries, cada resumo ao lado",
          sessionOptions + reportOptions + QStringList{"--format", "-o", "--summaries"},
-         {"--server", "--line", "--date", "--format", "-o"},
+         {"--server", "--user", "--line", "--date", "--format", "-o"},
          {"R214_PASSWORD=demo r214 export --server " + demoServer +
-          " --user DEMO --line 1 --date 2026-12-15 --format xlsx -o r214.xlsx"},
+          " --user DEMO --line 1 --date $(date +%F) --format xlsx -o r214.xlsx"},
          runExport},
     };
     return table;

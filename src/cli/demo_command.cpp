@@ -21,15 +21,21 @@ namespace r214::cli {
 
 namespace {
 
+bool runsFromBuildFolder() {
+    return QFileInfo(QCoreApplication::applicationDirPath()) == QFileInfo(QStringLiteral(R214_BUILD_FOLDER));
+}
+
 // The demo's files: in the build folder when the tool runs from there, as the README's first
 // command expects; an installed tool keeps them in the user's data folder (~/.local/share/r214).
+QString demoFolder() {
+    if (runsFromBuildFolder()) return QCoreApplication::applicationDirPath();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("r214"));
+}
+
 QString demoFile(const QString& name) {
-    const QString toolFolder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(toolFolder) == QFileInfo(QStringLiteral(R214_BUILD_FOLDER))) return QDir(toolFolder).filePath(name);
-    const QString dataFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("r214"));
-    if (!QDir().mkpath(dataFolder))
-        throw data::Error::file(QStringLiteral("Não foi possível criar a pasta %1").arg(dataFolder));
-    return QDir(dataFolder).filePath(name);
+    const QString folder = demoFolder();
+    if (!QDir().mkpath(folder)) throw data::Error::file(QStringLiteral("Não foi possível criar a pasta %1").arg(folder));
+    return QDir(folder).filePath(name);
 }
 
 // The demo's session, opened as the host opens the library's: the demo user, company 1.
@@ -48,6 +54,13 @@ QDate latestSlaughterDay(data::Connection& connection) {
 }
 
 }  // namespace
+
+QString demoServerExample() {
+    if (runsFromBuildFolder()) return QStringLiteral("build/demo-db");
+    const QString folder = QDir(demoFolder()).filePath(QStringLiteral("demo-db"));
+    const QString home = QDir::homePath();
+    return folder.startsWith(home + u'/') ? u'~' + folder.mid(home.size()) : folder;
+}
 
 int runDemo(const Arguments& arguments) {
     if (!arguments.positional().isEmpty()) throw UsageError(QStringLiteral("demo não recebe operandos"));
@@ -86,7 +99,7 @@ int runDemo(const Arguments& arguments) {
 
     // Without a display the demo is the report itself, as a PDF.
     const QString pdf = demoFile(QStringLiteral("r214-demo.pdf"));
-    const int pages = writeReport(*module, request, pdf, QString()).pages;
+    const int pages = writeReport(*module, request, std::nullopt, pdf, QString()).pages;
     out << "Sem tela: a demonstração grava o relatório em vez de abrir a janela.\n"
         << "Banco de demonstração " << QDir::toNativeSeparators(folder) << " (usuário " << embedded::demoUser << ", senha "
         << embedded::demoPassword << ")\n"
@@ -100,6 +113,7 @@ int runDemoDb(const Arguments& arguments) {
     if (arguments.positional().size() != 1) throw UsageError(QStringLiteral("demo-db recebe uma PASTA"));
     embedded::DemoOptions options;
     options.days = int(arguments.wholeNumber(QStringLiteral("--days"), 5).value_or(options.days));
+    if (options.days == 0) throw UsageError(QStringLiteral("a opção --days recebe ao menos 1 dia, não \"0\""));
     options.carcassesPerDay =
         int(arguments.wholeNumber(QStringLiteral("--carcasses-per-day"), 6).value_or(options.carcassesPerDay));
     options.seed = quint64(arguments.wholeNumber(QStringLiteral("--seed"), 18).value_or(qint64(options.seed)));

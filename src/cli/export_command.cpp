@@ -23,9 +23,10 @@ int runExport(const Arguments& arguments) {
     if (summaries && format == u"xlsx")
         throw UsageError(QStringLiteral("--summaries vale para --format csv; um arquivo XLSX sempre traz os resumos"));
     const reports::RunRequest request = readReportRequest(arguments);
+    const std::optional<double> company = chosenCompany(arguments);
     auto module = openSession(arguments);
 
-    const auto report = prepareReport(*module, request);
+    const auto report = prepareReport(*module, request, company);
     const reports::RunExport tables = reports::runExport(*report, request, QDateTime::currentDateTime());
     QStringList written{path};
     if (format == u"xlsx")

@@ -13,10 +13,10 @@ namespace r214::cli {
 int runOpen(const Arguments& arguments) {
     if (!arguments.positional().isEmpty()) throw UsageError(QStringLiteral("open não recebe operandos"));
     const QString server = arguments.required(QStringLiteral("--server"));
+    const QString user = arguments.required(QStringLiteral("--user"));
     const auto company = arguments.wholeNumber(QStringLiteral("--company"));
-    const QString connectionData = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\n")
-                                       .arg(server, arguments.value(QStringLiteral("--user")).value_or(QString()),
-                                            readPassword(arguments));
+    const QString connectionData =
+        QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\n").arg(server, user, readPassword(arguments));
     LoadedLibrary library;
     library.check(library.dbSyncXE(0, 0, connectionData.toLocal8Bit().constData()));
     if (company) library.check(library.setEmpresa(double(*company)));

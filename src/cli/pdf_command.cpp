@@ -12,9 +12,9 @@
 
 namespace r214::cli {
 
-WrittenReport writeReport(session::TGlobal_Library& module, const reports::RunRequest& request, const QString& pdfPath,
-                const QString& pngFolder) {
-    auto report = prepareReport(module, request, reports::CarcassRows::Streamed);
+WrittenReport writeReport(session::TGlobal_Library& module, const reports::RunRequest& request,
+                          std::optional<double> company, const QString& pdfPath, const QString& pngFolder) {
+    auto report = prepareReport(module, request, company, reports::CarcassRows::Streamed);
     WrittenReport written;
     if (!pdfPath.isEmpty()) {
         const Progress progress(*report);
@@ -37,8 +37,9 @@ int runPdf(const Arguments& arguments) {
     const QString pngFolder = arguments.value(QStringLiteral("--png")).value_or(QString());
     if (pdfPath.isEmpty() && pngFolder.isEmpty()) throw UsageError(QStringLiteral("pdf precisa de -o ARQUIVO.pdf ou --png PASTA"));
     const reports::RunRequest request = readReportRequest(arguments);
+    const std::optional<double> company = chosenCompany(arguments);
     auto module = openSession(arguments);
-    const auto [carcasses, pages] = writeReport(*module, request, pdfPath, pngFolder);
+    const auto [carcasses, pages] = writeReport(*module, request, company, pdfPath, pngFolder);
     StandardOutput out;
     out << carcasses << (carcasses == 1 ? " carcaça" : " carcaças") << '\n';
     if (!pdfPath.isEmpty()) out << pages << " páginas gravadas em " << QDir::toNativeSeparators(pdfPath) << '\n';

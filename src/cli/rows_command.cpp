@@ -35,8 +35,9 @@ void printBlock(QTextStream& out, const data::Query& query) {
 int runRows(const Arguments& arguments) {
     if (!arguments.positional().isEmpty()) throw UsageError(QStringLiteral("rows não recebe operandos"));
     const reports::RunRequest request = readReportRequest(arguments);
+    const std::optional<double> company = chosenCompany(arguments);
     auto module = openSession(arguments);
-    const auto report = prepareReport(*module, request);
+    const auto report = prepareReport(*module, request, company);
     StandardOutput out;
     bool first = true;
     for (const data::Query* query : report->dataSets.reportQueries()) {

@@ -5,9 +5,9 @@
 #include "forms/command_button.h"
 #include "forms/error_display.h"
 #include "forms/messages.h"
-#include "forms/preview_zoom_setting.h"
 #include "forms/window_handlers.h"
 #include "report/fonts.h"
+#include "session/preferences.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -19,6 +19,9 @@ namespace r214::forms {
 QPointer<TCF_Preview7> CF_Preview7;
 
 namespace {
+
+// The zoom item last chosen, so that the next preview opens at it.
+const QString zoomPreference = QStringLiteral("preview/zoom");
 
 QFont sansSerif(int pixelHeight, bool bold) {
     QFont font(report::installedFamily(QStringLiteral("MS Sans Serif")));
@@ -226,7 +229,7 @@ void TCF_Preview7::showEvent(QShowEvent* event) {
 void TCF_Preview7::FormShow() {
     Executed = false;
     const QSignalBlocker quiet(AdrockComboBox1);
-    AdrockComboBox1->setCurrentIndex(std::max(0, AdrockComboBox1->findText(readPreviewZoom())));
+    AdrockComboBox1->setCurrentIndex(std::max(0, AdrockComboBox1->findText(session::readPreference(zoomPreference))));
     applyZoom();
 }
 
@@ -293,7 +296,7 @@ void TCF_Preview7::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
 
 void TCF_Preview7::AdrockComboBox1Change() {
     applyZoom();
-    writePreviewZoom(AdrockComboBox1->currentText());
+    session::writePreference(zoomPreference, AdrockComboBox1->currentText());
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 

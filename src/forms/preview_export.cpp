@@ -3,10 +3,10 @@
 #include "forms/button_pictures.h"
 #include "forms/command_button.h"
 #include "forms/preview7.h"
+#include "session/preferences.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 
 namespace r214::forms {
 
@@ -33,8 +33,7 @@ void TCF_Preview7::setExport(const QString& defaultName, ExportWriter writer) {
 
 void TCF_Preview7::B_ExportaClick() {
     if (!m_exportWriter) return;
-    QFileDialog dialog(this, QStringLiteral("Exportar"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QFileDialog dialog(this, QStringLiteral("Exportar"), session::saveFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({xlsxFilter, csvFilter});
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
@@ -48,6 +47,7 @@ void TCF_Preview7::B_ExportaClick() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     m_exportWriter(path);
+    session::rememberSaveFolder(path);
     L_Status->setText(QStringLiteral("Exportado para %1").arg(QDir::toNativeSeparators(path)));
 }
 

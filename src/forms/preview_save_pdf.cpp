@@ -1,13 +1,13 @@
-// The preview window's PDF button and Ctrl+S: the pages on view saved as a PDF file, by default
-// "Report.pdf" (the report's document name) in the user's documents folder.
+// The preview window's PDF button and Ctrl+S: the pages on view saved as a PDF file, proposed
+// under the report's file name in the folder last saved into.
 #include "forms/button_pictures.h"
 #include "forms/command_button.h"
 #include "forms/error_display.h"
 #include "forms/preview7.h"
+#include "session/preferences.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 
 namespace r214::forms {
 
@@ -28,15 +28,15 @@ void TCF_Preview7::buildSavePdf() {
 void TCF_Preview7::B_SalvaPdfClick() {
     const report::Report* report = ppViewer1->report();
     if (!report) return;
-    QFileDialog dialog(this, QStringLiteral("Salvar PDF"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QFileDialog dialog(this, QStringLiteral("Salvar PDF"), session::saveFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("Documento PDF (*.pdf)")});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(report->page.documentName + QStringLiteral(".pdf"));
+    dialog.selectFile(report->page.proposedFileName() + QStringLiteral(".pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     ppViewer1->savePdf(path);
+    session::rememberSaveFolder(path);
     L_Status->setText(QStringLiteral("PDF gravado em %1").arg(QDir::toNativeSeparators(path)));
 }
 

@@ -6,9 +6,11 @@
 #include "report/pdf_writer.h"
 #include "report/report_document.h"
 #include "report/saved_file.h"
+#include "session/preferences.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -77,7 +79,8 @@ int paintAll(PageSource& pages, QPainter& painter, const QRectF& target, NewPage
 
 // The pages from..to (to 0: the last) as a PDF on an open device.
 int writePdfPages(PageSource& pages, QIODevice& output, int from, int to) {
-    PdfWriter writer(output, pages.report().page.documentName);
+    const PageSetup& setup = pages.report().page;
+    PdfWriter writer(output, {setup.documentTitle(), setup.subject, QDateTime::currentDateTime()});
     while (const Page* page = pages.next())
         if (page->number >= from && (to == 0 || page->number <= to)) writer.addPage(*page);
     writer.finish();
@@ -102,7 +105,7 @@ int printPages(PageSource& pages, QPrinter& printer) {
         return written;
     }
     const PageSetup& setup = pages.report().page;
-    printer.setDocName(setup.documentName);
+    printer.setDocName(setup.proposedFileName());
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(setup));
     const bool ranged = printer.printRange() == QPrinter::PageRange;
@@ -127,13 +130,22 @@ int printPages(PageSource& pages, QPrinter& printer) {
 }
 
 bool printPagesWithDialog(PageSource& pages, QWidget* parent) {
+    const PageSetup& setup = pages.report().page;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayout(pages.report().page));
+    printer.setPageLayout(pageLayout(setup));
+    printer.setDocName(setup.proposedFileName());
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setMinMax(1, 9999);
+    // Printing to a file proposes the name a saved copy gets, in the folder last saved into, as
+    // every save does. Qt's dialog proposes the current folder (and the document name under X11
+    // only); its file field is reached by its object name, the one handle it offers, and a dialog
+    // without that field (a native one) keeps its own proposal.
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        file->setText(QDir(session::saveFolder()).filePath(setup.proposedFileName() + QStringLiteral(".pdf")));
     if (dialog.exec() != QDialog::Accepted) return false;
     printPages(pages, printer);
+    if (!printer.outputFileName().isEmpty()) session::rememberSaveFolder(printer.outputFileName());
     return true;
 }
 

@@ -12,9 +12,10 @@ namespace r214::report {
 
 class ReportDocument;
 
-// Writes every page of a report as a PDF to an open device, with the document name as its
-// title and the fonts embedded as subsets. Pages are laid out and written one at a time, so
-// memory does not grow with the page count. Returns the number of pages; throws when a write
+// Writes every page of a report as a PDF to an open device, with the page setup's title and
+// subject and the time of writing as its document information, and the fonts embedded as
+// subsets. Pages are laid out and written one at a time, so memory does not grow with the page
+// count. Returns the number of pages; throws when a write
 // fails, leaving the device's content incomplete.
 int writePdf(Report& report, QIODevice& output);
 
@@ -34,8 +35,9 @@ int writePngPages(Report& report, const QString& folder, int dotsPerInch);
 // Returns the number of pages printed.
 int printReport(Report& report, QPrinter& printer);
 
-// Asks for printer, page range and copies with the print dialog, then prints. A print
-// cancelled in the dialog is no error: it returns false.
+// Asks for printer, page range and copies with the print dialog, then prints. Printing to a file
+// proposes the report's file name in the folder last saved into, and a file printed to becomes
+// that folder. A print cancelled in the dialog is no error: it returns false.
 bool printReportWithDialog(Report& report, QWidget* parent);
 // The same for the pages of a generation already made, replayed as writePdf does.
 bool printReportWithDialog(ReportDocument& document, QWidget* parent);

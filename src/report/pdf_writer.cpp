@@ -4,6 +4,7 @@
 
 #include <QPageSize>
 #include <cmath>
+#include <cstdlib>
 
 namespace r214::report {
 
@@ -23,6 +24,15 @@ QSizeF paperPoints(QSize micrometres) {
 }
 
 long long hundredthsOf(double value) { return std::llround(value * 100); }
+
+// A date as PDF writes it, with the local time's offset from UTC: D:20261215143000-03'00'.
+QByteArray pdfDate(const QDateTime& time) {
+    const int offsetMinutes = time.offsetFromUtc() / 60;
+    const int minutes = std::abs(offsetMinutes);
+    return time.toString(QStringLiteral("'D:'yyyyMMddHHmmss")).toLatin1() + (offsetMinutes < 0 ? '-' : '+') +
+           QByteArray::number(minutes / 60).rightJustified(2, '0') + '\'' +
+           QByteArray::number(minutes % 60).rightJustified(2, '0') + '\'';
+}
 
 struct Segment {
     float weight;
@@ -74,12 +84,12 @@ std::vector<Segment> joinedRules(const std::vector<LineItem>& lines) {
 
 }  // namespace
 
-PdfWriter::PdfWriter(QIODevice& device, const QString& title)
-    : m_objects(device), m_fonts(m_objects), m_title(title) {
+PdfWriter::PdfWriter(QIODevice& device, PdfDocumentInfo info)
+    : m_objects(device), m_fonts(m_objects), m_info(std::move(info)) {
     m_catalog = m_objects.reserve();
     m_pageTree = m_objects.reserve();
     m_resources = m_objects.reserve();
-    m_info = m_objects.reserve();
+    m_infoObject = m_objects.reserve();
 }
 
 void PdfWriter::addPage(const Page& page) {
@@ -294,9 +304,15 @@ void PdfWriter::finish() {
 
     out.clear();
     out << "<</Title ";
-    out.textString(m_title) << " /Creator (R214) /Producer (R214)>>";
-    m_objects.add(m_info, std::move(out.bytes()));
-    m_objects.finish(m_catalog, m_info);
+    out.textString(m_info.title);
+    if (!m_info.subject.isEmpty()) {
+        out << " /Subject ";
+        out.textString(m_info.subject);
+    }
+    if (m_info.created.isValid()) out << " /CreationDate (" << pdfDate(m_info.created) << ')';
+    out << " /Creator (R214) /Producer (R214)>>";
+    m_objects.add(m_infoObject, std::move(out.bytes()));
+    m_objects.finish(m_catalog, m_infoObject);
 }
 
 }  // namespace r214::report

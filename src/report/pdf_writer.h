@@ -5,6 +5,7 @@
 #include "report/pdf_fonts.h"
 #include "report/pdf_object_writer.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <vector>
@@ -13,13 +14,20 @@ class QIODevice;
 
 namespace r214::report {
 
+// What a PDF's document information says of it.
+struct PdfDocumentInfo {
+    QString title;
+    QString subject;    // left out when empty
+    QDateTime created;  // left out when invalid; written with its offset from UTC
+};
+
 // A PDF document written page by page to a device as the pages come: each page's content is
 // compressed and written before the next is laid out; fonts, the shared resources and the
 // cross-reference table follow the last page. Texts use the glyphs and advances the layout
 // measured with. A picture drawn on many pages (the logo) is stored once.
 class PdfWriter {
 public:
-    PdfWriter(QIODevice& device, const QString& title);
+    PdfWriter(QIODevice& device, PdfDocumentInfo info);
 
     void addPage(const Page& page);
     // Ends the document; throws when any write failed. Nothing may be added afterwards.
@@ -55,11 +63,11 @@ private:
 
     PdfObjectWriter m_objects;
     PdfFonts m_fonts;
-    QString m_title;
+    PdfDocumentInfo m_info;
     int m_catalog;
     int m_pageTree;
     int m_resources;
-    int m_info;
+    int m_infoObject;
     std::vector<int> m_pageObjects;
     QHash<qint64, PageImage> m_images;
     std::shared_ptr<const FontTable> m_fontTable;

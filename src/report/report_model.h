@@ -152,8 +152,15 @@ struct PageSetup {
     int marginLeft = 6350;
     int marginRight = 6350;
     QString documentName = QStringLiteral("Report");
+    // What a saved copy says of itself: the PDF's title (the document name when empty) and
+    // subject, and the name proposed for the file, without suffix (the document name when empty).
+    QString title;
+    QString subject;
+    QString fileName;
 
     int printableWidth() const { return paperWidth - marginLeft - marginRight; }
+    QString documentTitle() const { return title.isEmpty() ? documentName : title; }
+    QString proposedFileName() const { return fileName.isEmpty() ? documentName : fileName; }
 };
 
 struct SubReportDefinition {

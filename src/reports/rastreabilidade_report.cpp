@@ -3,11 +3,20 @@
 #include "data/error.h"
 #include "reports/destination_filter.h"
 #include "reports/report_template.h"
+#include "reports/run_export.h"
 #include "session/database_routines.h"
 
 namespace r214::reports {
 
 namespace {
+
+// "Abate Bovinos - Linha 1, abate de 15/12/2026, lote 3": the line as the window lists it.
+QString runSubject(const QString& line, const RunRequest& request) {
+    QString subject =
+        QStringLiteral("%1, abate de %2").arg(line, request.dataAbate.toString(QStringLiteral("dd/MM/yyyy")));
+    if (request.sequencia != 0) subject += QStringLiteral(", lote %1").arg(QString::number(request.sequencia, 'f', 0));
+    return subject;
+}
 
 report::QueryPipeline pipelineOf(const ReportDataSets& dataSets, const char* name) {
     const PipelineDefinition& definition = dataSets.pipeline(QLatin1String(name));
@@ -32,6 +41,7 @@ RastreabilidadeReport::RastreabilidadeReport(data::Connection& connection)
                          {&ppBDEPipeline1, &ppBDEPipelineResumoEspecie, &ppBDEPipelineResumoQualidade,
                           &ppBDEPipelineResumoEspecieQualidade, &ppBDEPipelineResumoRaca, &ppBDEPipelineResumoIdade,
                           &ppBDEPipelineResumoCamara, &ppBDEPipelineResumoHabilitacao, &ppBDEPipelineCabecalho});
+    ReportRelatorio.page.title = QStringLiteral("R214 - Rastreabilidade Características do Abate");
     ReportRelatorio.beforePrint = [this] { ReportRelatorioBeforePrint(); };
     ReportRelatorio.header.beforePrint = [this] { ppHeaderBand1BeforePrint(); };
     // A streamed run's summaries may still be opening on the session's second connection.
@@ -64,6 +74,10 @@ void RastreabilidadeReport::prepareRun(const RunRequest& request, CarcassRows ca
     ImprimiDataEmissao = dataSets.readEmissionDateSwitch(company);
     dataSets.openReportQueries({request.idLinhaProducao, request.dataAbate, request.sequencia, filtrarProcedencia},
                                carcassRows);
+    // A saved copy is named as the run's export is, and says which run it holds.
+    ReportRelatorio.page.fileName = exportBaseName(request);
+    const QString line = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString();
+    ReportRelatorio.page.subject = runSubject(line, request);
 }
 
 void RastreabilidadeReport::ReportRelatorioBeforePrint() {

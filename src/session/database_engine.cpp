@@ -37,9 +37,24 @@ DatabaseEngine chooseDatabaseEngine(const QString& serverName) {
 }
 
 std::unique_ptr<data::Backend> openBackend(const data::ConnectRequest& request) {
-    if (chooseDatabaseEngine(request.database) == DatabaseEngine::Embedded)
-        return embedded::openEmbeddedBackend(request.database, request.userName, request.password);
-    return data::openOracleBackend(request.database, request.userName, request.password, request.qtConnectionName);
+    const QString& name = request.database;
+    if (chooseDatabaseEngine(name) == DatabaseEngine::Embedded)
+        return embedded::openEmbeddedBackend(name, request.userName, request.password);
+    try {
+        return data::openOracleBackend(name, request.userName, request.password, request.qtConnectionName);
+    } catch (const data::Error& error) {
+        if (isEasyConnect(name)) throw;
+        // A plain name went to Oracle because no embedded database is there; it may as well be a
+        // mistyped folder, so both readings are told.
+        const QString folder = QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
+        const QString asFolder = QFileInfo(name).isDir()
+                                     ? QStringLiteral("a pasta %1 não tem o arquivo catalog.sqlite").arg(folder)
+                                     : QStringLiteral("a pasta %1 não existe").arg(folder);
+        throw data::Error(error.kind(),
+                          QStringLiteral("Não foi possível abrir o servidor \"%1\". Como pasta de banco de dados "
+                                         "embutido: %2. Como identificador de conexão Oracle: %3")
+                              .arg(name, asFolder, error.message()));
+    }
 }
 
 }  // namespace r214::session

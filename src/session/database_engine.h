@@ -18,6 +18,8 @@ enum class DatabaseEngine { Embedded, Oracle };
 DatabaseEngine chooseDatabaseEngine(const QString& serverName);
 
 // The backend factory of the library's connections: opens the engine the database name chooses.
+// When a name that is no easy-connect form fails on Oracle, the error says what the name is as a
+// folder too.
 std::unique_ptr<data::Backend> openBackend(const data::ConnectRequest& request);
 
 }  // namespace r214::session

@@ -1,6 +1,9 @@
+#include "embedded/demo_database.h"
 #include "support/report_fixture.h"
 #include "support/test_database.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,9 +21,10 @@ struct ToolRun {
     QString err;
 };
 
-// Runs the tool as a script would: no terminal, XDG_RUNTIME_DIR unset as in cron or a root
-// shell, the password only where the case puts it.
-ToolRun runTool(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
+// Runs a program as a script would: no terminal, XDG_RUNTIME_DIR unset as in cron or a root
+// shell, the password only where the case puts it; in `folder` when given.
+ToolRun runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra,
+                   const QString& folder = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     environment.remove(QStringLiteral("R214_PASSWORD"));
@@ -28,10 +32,29 @@ ToolRun runTool(const QStringList& arguments, const QProcessEnvironment& extra =
     QProcess tool;
     tool.setProcessEnvironment(environment);
     tool.setStandardInputFile(QProcess::nullDevice());
-    tool.start(QStringLiteral(R214_TOOL), arguments);
+    if (!folder.isEmpty()) tool.setWorkingDirectory(folder);
+    tool.start(program, arguments);
     if (!tool.waitForFinished(120000)) return {};
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, QString::fromUtf8(tool.readAllStandardOutput()),
             QString::fromUtf8(tool.readAllStandardError())};
+}
+
+// Runs the tool of the build tree.
+ToolRun runTool(const QStringList& arguments, const QProcessEnvironment& extra = {}, const QString& folder = {}) {
+    return runProgram(QStringLiteral(R214_TOOL), arguments, extra, folder);
+}
+
+// One line of what pdfinfo says of a PDF ("Subject"), dates in ISO 8601.
+QString pdfInfo(const QString& path, const QString& entry) {
+    const ToolRun info = runProgram(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), path}, {});
+    const QRegularExpression line(QStringLiteral("^%1: *(.*)$").arg(entry), QRegularExpression::MultilineOption);
+    return line.match(info.out).captured(1);
+}
+
+// How many images the pages of a PDF draw.
+int pdfImages(const QString& path) {
+    const ToolRun list = runProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, {});
+    return int(list.out.split(u'\n', Qt::SkipEmptyParts).size()) - 2;  // after the heading and its rule
 }
 
 // Runs a shell command line with a terminal as its standard input and outputs (util-linux's
@@ -56,6 +79,9 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
         r214::testing::addReportFixture(database);
+        // Company 2 has a logo, company 1 none: a page shows whose report it is.
+        database.exec(QStringLiteral("UPDATE VELDA_FIS.EMPRESA SET LOGOTIPO = X'%1' WHERE CODIGO_EMPRESA = 2")
+                          .arg(QString::fromLatin1(r214::embedded::demoLogoBitmap(QStringLiteral("Empresa 2"), 0x336699).toHex())));
         database.commit();
     }
 
@@ -97,6 +123,19 @@ TEST(CommandLineUsage, HelpListsEveryCommandAndBadUsageExitsTwoWithTheUsage) {
         {"option of another command", {"rows", "--png", "x"}, 2, "", "opção desconhecida para rows: --png"},
         {"missing value", {"pdf", "--line"}, 2, "", "a opção --line precisa de um valor"},
         {"missing required option", {"rows", "--server", "x", "--line", "1"}, 2, "", "rows precisa da opção --date"},
+        {"rows without a user", {"rows", "--server", "x", "--password", "p", "--line", "1", "--date", "2026-12-15"}, 2, "",
+         "rows precisa da opção --user"},
+        {"pdf without a user",
+         {"pdf", "--server", "x", "--password", "p", "--line", "1", "--date", "2026-12-15", "-o", "/dev/null"}, 2, "",
+         "pdf precisa da opção --user"},
+        {"export without a user",
+         {"export", "--server", "x", "--password", "p", "--line", "1", "--date", "2026-12-15", "--format", "csv", "-o",
+          "/dev/null"},
+         2, "", "export precisa da opção --user"},
+        {"open without a user", {"open", "--server", "x", "--password", "p"}, 2, "", "open precisa da opção --user"},
+        {"the usage names the user", {"pdf", "--bogus"}, 2, "", "Uso: r214 pdf --server SERVIDOR --user USUÁRIO"},
+        {"a demo of no days", {"demo-db", "/nonexistent/planta", "--days", "0"}, 2, "",
+         "a opção --days recebe ao menos 1 dia, não \"0\""},
     };
     for (const Case& c : cases) {
         const ToolRun run = runTool(c.arguments);
@@ -270,4 +309,136 @@ TEST_F(CommandLine, ProgressShowsOnATerminalOnly) {
     const QString shown = runOnTerminal(quoted.join(u' '));
     EXPECT_TRUE(shown.contains(QStringLiteral("página 2 — carcaça 4"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("2 páginas gravadas em"))) << shown.toStdString();
+}
+
+TEST(CommandLineUsage, TheHelpsExamplesRunWhereTheToolIsInstalled) {
+    const ToolRun fromBuild = runTool({QStringLiteral("--help")});
+    EXPECT_TRUE(fromBuild.out.contains(QStringLiteral("--server build/demo-db "))) << fromBuild.out.toStdString();
+
+    // The tool copied out of the build tree, with a home of the test's own.
+    QTemporaryDir place;
+    const QString bin = place.filePath(QStringLiteral("bin"));
+    const QString home = place.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(home));
+    const QString tool = QDir(bin).filePath(QStringLiteral("r214"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(R214_TOOL), tool));
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::permissions(QStringLiteral(R214_TOOL))));
+    QProcessEnvironment installed;
+    installed.insert(QStringLiteral("HOME"), home);
+    installed.insert(QStringLiteral("PATH"), bin + u':' + qEnvironmentVariable("PATH"));
+    installed.insert(QStringLiteral("XDG_DATA_HOME"), QString());  // unset: the data folder under the home
+
+    const ToolRun help = runProgram(tool, {QStringLiteral("--help")}, installed);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_FALSE(help.out.contains(QStringLiteral("build/"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--server ~/.local/share/r214/demo-db "))) << help.out.toStdString();
+
+    // On the demo database where the installed demo keeps it, each example does its work.
+    const ToolRun demo = runProgram(
+        tool, {QStringLiteral("demo-db"), QDir(home).filePath(QStringLiteral(".local/share/r214/demo-db")), "--days", "1",
+               "--carcasses-per-day", "30"},
+        installed);
+    ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+    for (const char* command : {"rows", "pdf", "export"}) {
+        SCOPED_TRACE(command);
+        const ToolRun commandHelp = runProgram(tool, {QLatin1String(command), QStringLiteral("--help")}, installed);
+        const QString example =
+            QRegularExpression(QStringLiteral("Exemplo:\n  (.*)\n")).match(commandHelp.out).captured(1);
+        ASSERT_FALSE(example.isEmpty()) << commandHelp.out.toStdString();
+        const ToolRun run = runProgram(QStringLiteral("sh"), {QStringLiteral("-c"), example}, installed, place.path());
+        EXPECT_EQ(run.exitCode, 0) << example.toStdString() << '\n' << run.err.toStdString();
+        EXPECT_FALSE(run.out.startsWith(QStringLiteral("0 carcaças"))) << run.out.toStdString();
+    }
+}
+
+// Without --company a run takes its line's company as the session's, as a host asking for that
+// company's report does: its logo heads the pages. With --company, the logo is that company's.
+TEST_F(CommandLine, WithoutACompanyTheRunTakesItsLinesCompany) {
+    struct Case {
+        const char* meaning;
+        QStringList more;
+        bool logo;
+    };
+    const Case cases[] = {
+        {"line 12 of company 2, which has a logo", {"--line", "12"}, true},
+        {"line 10 of company 1, which has none", {"--line", "10"}, false},
+        {"line 12 with company 1 chosen", {"--line", "12", "--company", "1"}, false},
+        {"line 10 with company 2 chosen", {"--line", "10", "--company", "2"}, true},
+    };
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("r214.pdf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        const ToolRun run = runTool(report(QStringLiteral("pdf"), c.more + QStringList{"-o", pdf}));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(pdfImages(pdf) > 0, c.logo);
+    }
+}
+
+TEST_F(CommandLine, ThePdfSaysWhatItHoldsAndWhenItWasMade) {
+    struct Case {
+        const char* meaning;
+        QStringList more;
+        QString subject;
+    };
+    const Case cases[] = {
+        {"every lot", {"--line", "10"}, QStringLiteral("Linha B, abate de 15/12/2026")},
+        {"one lot", {"--line", "10", "--lot", "7"}, QStringLiteral("Linha B, abate de 15/12/2026, lote 7")},
+    };
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("r214.pdf"));
+    QProcessEnvironment brasilia;
+    brasilia.insert(QStringLiteral("TZ"), QStringLiteral("America/Sao_Paulo"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
+        const ToolRun run = runTool(report(QStringLiteral("pdf"), c.more + QStringList{"-o", pdf}), brasilia);
+        const QDateTime after = QDateTime::currentDateTime();
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("R214 - Rastreabilidade Características do Abate"));
+        EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Subject")), c.subject);
+        const QString created = pdfInfo(pdf, QStringLiteral("CreationDate"));
+        // With Brasília's offset from UTC, which pdfinfo writes in hours alone.
+        EXPECT_TRUE(created.endsWith(QStringLiteral("-03"))) << created.toStdString();
+        const QDateTime time = QDateTime::fromString(created + QStringLiteral(":00"), Qt::ISODate);
+        EXPECT_TRUE(time >= before && time <= after) << created.toStdString();
+    }
+}
+
+// A name that is neither an embedded database's folder nor an Oracle database: the message says
+// both, for it may be a mistyped folder or a mistyped connect identifier.
+TEST_F(CommandLine, AServerNameThatIsNothingSaysWhatItIsAsAFolderAndAsOracle) {
+    QTemporaryDir here;
+    ASSERT_TRUE(QDir(here.path()).mkdir(QStringLiteral("vazia")));
+    struct Case {
+        const char* server;
+        QString asFolder;  // empty: a name only Oracle can read
+    };
+    const Case cases[] = {
+        {"planta", QStringLiteral("Como pasta de banco de dados embutido: a pasta %1/planta não existe.").arg(here.path())},
+        {"vazia",
+         QStringLiteral("Como pasta de banco de dados embutido: a pasta %1/vazia não tem o arquivo catalog.sqlite.")
+             .arg(here.path())},
+        {"dbhost/planta",
+         QStringLiteral("Como pasta de banco de dados embutido: a pasta %1/dbhost/planta não existe.").arg(here.path())},
+        {"dbhost:1521/PLANTA", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        QStringList arguments = report(QStringLiteral("rows"), {"--line", "10"});
+        arguments[arguments.indexOf(QStringLiteral("--server")) + 1] = QLatin1String(c.server);
+        const ToolRun run = runTool(arguments, {}, here.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Nenhum driver de banco de dados Oracle está instalado")))
+            << run.err.toStdString();
+        if (c.asFolder.isEmpty()) {
+            EXPECT_FALSE(run.err.contains(QStringLiteral("pasta de banco de dados embutido"))) << run.err.toStdString();
+        } else {
+            EXPECT_TRUE(
+                run.err.contains(QStringLiteral("Não foi possível abrir o servidor \"%1\"").arg(QLatin1String(c.server))))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(c.asFolder)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("Como identificador de conexão Oracle: "))) << run.err.toStdString();
+        }
+    }
 }

@@ -1,10 +1,13 @@
 #include "data/error.h"
 #include "forms/preview7.h"
+#include "session/preferences.h"
+#include "session/role_password_setting.h"
 #include "report/rows_pipeline.h"
 #include "support/preview_window.h"
 #include "support/user_sinks.h"
 
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -315,6 +318,47 @@ TEST_F(PreviewTest, TheWheelTurnsPagesAtTheEdgesAndZoomsWithCtrl) {
     next.show();
     EXPECT_EQ(next.AdrockComboBox1->currentText(), QStringLiteral("75%"));
     EXPECT_NEAR(next.ppViewer1->shownPercentage(), 75, 0.01);
+}
+
+TEST_F(PreviewTest, TheZoomIsAPreferenceKeptApartFromTheRolePassword) {
+    open();
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(preview->AdrockComboBox1, Qt::Key_Down);  // "Página Inteira"
+    EXPECT_EQ(QSettings(session::preferencesFilePath(), QSettings::IniFormat).value(QStringLiteral("preview/zoom")),
+              QStringLiteral("Página Inteira"));
+    EXPECT_EQ(QFileInfo(session::preferencesFilePath()).absolutePath(), QFileInfo(session::settingsFilePath()).absolutePath());
+    EXPECT_FALSE(QFileInfo::exists(session::settingsFilePath()));
+}
+
+// A preference is a courtesy: when it cannot be kept the window goes on without a word.
+TEST_F(PreviewTest, AZoomThatCannotBeKeptStillChangesTheZoomWithoutAMessage) {
+    struct Case {
+        const char* meaning;
+        std::function<bool(const QString& preferences)> spoil;
+    };
+    const Case cases[] = {
+        {"the preferences file is a folder", [](const QString& path) { return QDir().mkpath(path); }},
+        {"the configuration folder is a file",
+         [](const QString& path) {
+             QFile file(QFileInfo(path).absolutePath());
+             return file.open(QIODevice::WriteOnly);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        QDir(config.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(config.path()));
+        ASSERT_TRUE(c.spoil(session::preferencesFilePath()));
+        preview = std::make_unique<TCF_Preview7>();
+        open();
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(preview->AdrockComboBox1, Qt::Key_Down);  // "Página Inteira"
+        EXPECT_EQ(preview->ppViewer1->zoomSetting(), report::PageViewer::ZoomSetting::WholePage);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_EQ(preview->ppViewer1->zoomSetting(), report::PageViewer::ZoomSetting::Percentage);
+        EXPECT_TRUE(preview->NumEdit1->hasFocus());
+        EXPECT_TRUE(sinks.messages.isEmpty()) << sinks.messages.join(u'\n').toStdString();
+    }
 }
 
 // Releasing the window hides it and takes the focus from the page field; the field's exit

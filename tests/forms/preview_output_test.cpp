@@ -119,6 +119,90 @@ TEST_F(PreviewOutputTest, SalvarPdfAndCtrlSSaveThePagesOnViewAsReportPdfInTheDoc
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
+// Every save proposes the report's file name in the folder the user last saved into; the
+// documents folder until then.
+TEST_F(PreviewOutputTest, SavesProposeTheReportsFileNameInTheFolderLastSavedInto) {
+    report.page.fileName = QStringLiteral("R214 2026-12-15 Linha 10");
+    preview->setExport(QStringLiteral("R214 2026-12-15 Linha 10"), [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    });
+    const QString elsewhere = home.filePath(QStringLiteral("relatorios"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+
+    // What a save dialog proposed: folder and name, or the print dialog's file; then it is
+    // answered with `answer` (a path to save to) or cancelled when that is empty.
+    struct Proposal {
+        QString folder;
+        QString name;
+    };
+    const auto save = [this](const std::function<void()>& trigger, const QString& answer) {
+        Proposal proposal;
+        QApplication::setActiveWindow(preview.get());
+        QObject frame;
+        QTimer::singleShot(0, &frame, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+                auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+                ASSERT_TRUE(printers && file);
+                proposal = {QFileInfo(file->text()).absolutePath(), QFileInfo(file->text()).fileName()};
+                printers->setCurrentIndex(printers->count() - 1);
+                if (!answer.isEmpty()) file->setText(answer);
+                answer.isEmpty() ? print->reject() : print->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            proposal = {dialog->directory().absolutePath(), edit->text()};
+            if (answer.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            edit->setText(answer);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        trigger();
+        return proposal;
+    };
+    const auto savePdf = [this] { QTest::mouseClick(preview->B_SalvaPdf, Qt::LeftButton); };
+    const auto exportRows = [this] { QTest::mouseClick(preview->B_Exporta, Qt::LeftButton); };
+    const auto print = [this] { QTest::mouseClick(preview->B_Imprime, Qt::LeftButton); };
+    const QString pdfName = QStringLiteral("R214 2026-12-15 Linha 10.pdf");
+
+    Proposal first = save(savePdf, QDir(elsewhere).filePath(QStringLiteral("copia.pdf")));
+    EXPECT_EQ(first.folder, QDir(documents()).absolutePath());
+    EXPECT_EQ(first.name, pdfName);
+    ASSERT_TRUE(QFile::exists(QDir(elsewhere).filePath(QStringLiteral("copia.pdf"))));
+
+    struct Case {
+        const char* meaning;
+        std::function<void()> trigger;
+        QString name;
+    };
+    const Case cases[] = {
+        {"Salvar PDF", savePdf, pdfName},
+        {"Exportar", exportRows, QStringLiteral("R214 2026-12-15 Linha 10.xlsx")},
+        {"printing to a file", print, pdfName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        const Proposal proposal = save(c.trigger, QString());
+        EXPECT_EQ(proposal.folder, QDir(elsewhere).absolutePath());
+        EXPECT_EQ(proposal.name, c.name);
+    }
+
+    // A file printed to is a save too.
+    const QString printedFolder = home.filePath(QStringLiteral("impressos"));
+    ASSERT_TRUE(QDir().mkpath(printedFolder));
+    save(print, QDir(printedFolder).filePath(QStringLiteral("impresso.pdf")));
+    ASSERT_TRUE(QFile::exists(QDir(printedFolder).filePath(QStringLiteral("impresso.pdf"))));
+    EXPECT_EQ(save(exportRows, QString()).folder, QDir(printedFolder).absolutePath());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
 TEST_F(PreviewOutputTest, ImprimePrintsThePagesOnViewWithoutRunningTheReportAgain) {
     const QString printed = home.filePath(QStringLiteral("impresso.pdf"));
     bool dialogShown = false;
