@@ -379,6 +379,39 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
+TEST_F(WindowTest, CtrlOrShiftEnterStartsANewLineOfDestinationsAndCodesOnOneLineAreSeparate) {
+    setDate(fixtureDay);
+    chooseLine(1);  // Linha B: line 10
+    EXPECT_EQ(window->edtDestinos->toolTip(),
+              QStringLiteral("Códigos das habilitações: um por linha (Ctrl+Enter) ou separados por vírgula, "
+                             "ponto e vírgula ou espaço. F3 pesquisa."));
+    window->edtDestinos->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(window->edtDestinos, QStringLiteral("CHN"));
+    QTest::keyClick(window->edtDestinos, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(window->edtDestinos, QStringLiteral("ue"));
+    QTest::keyClick(window->edtDestinos, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(window->edtDestinos, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::keyClicks(window->edtDestinos, QStringLiteral("EUA, DEV;chn"));
+    EXPECT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("CHN\nue\n\nEUA, DEV;chn"));
+    EXPECT_TRUE(window->edtDestinos->hasFocus());
+    QTest::keyClick(window->edtDestinos, Qt::Key_Return);  // Enter alone moves on
+    EXPECT_FALSE(window->edtDestinos->hasFocus());
+    EXPECT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("CHN\nue\n\nEUA, DEV;chn"));
+    EXPECT_EQ(window->lblDestinos->text(), QString());
+
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(keyThree(), (QStringList{"CHN", "UE", "EUA", "DEV", "CHN"}));
+    EXPECT_EQ(window->report.listaProcedenciaFiltro, QStringLiteral("CHN, UE, EUA, DEV, CHN"));
+    EXPECT_EQ(window->report.filtrarProcedencia, 1);
+
+    // Separators alone are no code: all destinations.
+    window->edtDestinos->setFocus(Qt::TabFocusReason);
+    window->edtDestinos->setPlainText(QStringLiteral(" , ;\n;"));
+    QTest::keyClick(window->edtDestinos, Qt::Key_Tab);
+    EXPECT_EQ(window->lblDestinos->text(), QStringLiteral("< Todas >"));
+}
+
 TEST_F(WindowTest, UnknownDestinationCodesAreNamedInOneMessageAndNothingRuns) {
     setDate(fixtureDay);
     chooseLine(1);  // Linha B: line 10
