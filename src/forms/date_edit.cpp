@@ -1,6 +1,7 @@
 #include "forms/date_edit.h"
 
-#include "forms/beep.h"
+#include "data/error.h"
+#include "forms/date_text.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -28,7 +29,8 @@ QIcon dropDownArrow() {
 }  // namespace
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), m_calendar(new QCalendarWidget(this)) {
-    setInputMask(QStringLiteral("99/99/9999;_"));
+    // Room for dd/mm/yyyy and no more; the text is read when it is taken, not as it is typed.
+    setMaxLength(10);
     QAction* dropDown = addAction(dropDownArrow(), QLineEdit::TrailingPosition);
     connect(dropDown, &QAction::triggered, this, &DateEdit::showCalendar);
 
@@ -54,9 +56,20 @@ void DateEdit::showDate() {
     if (hasFocus()) selectAll();
 }
 
+void DateEdit::takeTypedDate() {
+    const std::optional<QDate> typed = typedDate(text());
+    if (!typed) {
+        const QString asked = QStringLiteral("Informe a data como dd/mm/aaaa.");
+        if (text().trimmed().isEmpty()) throw data::Error::userInput(asked);
+        throw data::Error::userInput(QStringLiteral("Data inválida: \"%1\". %2").arg(text().trimmed(), asked));
+    }
+    setDate(*typed);
+}
+
+// The calendar opens on the day typed so far, when it names one.
 void DateEdit::showCalendar() {
     m_calendar->setFont(font());  // a popup window does not take its parent's font
-    m_calendar->setSelectedDate(m_date);
+    m_calendar->setSelectedDate(typedDate(text()).value_or(m_date));
     m_calendar->adjustSize();
     m_calendar->move(mapToGlobal(rect().bottomLeft()));
     m_calendar->show();
@@ -66,36 +79,13 @@ void DateEdit::showCalendar() {
 void DateEdit::keyPressEvent(QKeyEvent* event) {
     const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
     if (event->key() == Qt::Key_F4 || altDown) return showCalendar();
-    const QString before = text();
     QLineEdit::keyPressEvent(event);
-    if (text() != before) takeTypedDate();
-}
-
-void DateEdit::takeTypedDate() {
-    if (!hasAcceptableInput()) return;  // still being typed
-    const QDate typed = QDate::fromString(text(), format);
-    if (typed.isValid()) {
-        m_date = typed;
-        return;
-    }
-    beep();
-    showDate();
 }
 
 // Entering from the keyboard selects the whole date, so that typing starts a new one.
 void DateEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (event->reason() != Qt::MouseFocusReason) selectAll();
-}
-
-// The window going to the background or the calendar opening leaves the typing as it is.
-void DateEdit::focusOutEvent(QFocusEvent* event) {
-    const bool leavingTheWindow = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-    if (!leavingTheWindow && text() != m_date.toString(format)) {
-        beep();
-        setText(m_date.toString(format));
-    }
-    QLineEdit::focusOutEvent(event);
 }
 
 }  // namespace r214::forms

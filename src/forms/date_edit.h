@@ -6,17 +6,23 @@
 
 namespace r214::forms {
 
-// A date typed through the mask dd/mm/yyyy or picked from a drop-down calendar (F4, Alt+Down or
-// the arrow). Typing with the whole date selected starts a new date, with or without the "/"; the
-// date is taken as its last digit is typed. An impossible date, or one left half typed, beeps and
-// the date before it stays.
+// A date typed as dd/mm/yyyy, or in a clerk's short forms (5/1/26, 05012026), or picked from a
+// drop-down calendar (F4, Alt+Down or the arrow). Entering from the keyboard selects the whole
+// date, so that typing starts a new one. What is typed becomes the date only when taken
+// (takeTypedDate): the house window takes it as the focus leaves the edit for another of its
+// controls, and keeps the focus here when the text names no day.
 class DateEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DateEdit(QWidget* parent = nullptr);
 
+    // The date last set or taken; typing alone does not change it.
     QDate date() const { return m_date; }
     void setDate(QDate date);
+
+    // Takes the typed text as the date and shows it as dd/mm/yyyy. A text that names no day
+    // fails with a user-input error saying so, and the date and the text stay as they were.
+    void takeTypedDate();
 
     void showCalendar();
     QCalendarWidget* calendar() const { return m_calendar; }
@@ -24,12 +30,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Takes the typed text as the date when it is whole; a complete but impossible date beeps
-    // and shows the date before it again.
-    void takeTypedDate();
     void showDate();
 
     QDate m_date;

@@ -1,6 +1,7 @@
 #include "forms/global_form7.h"
 
 #include "data/error.h"
+#include "forms/date_edit.h"
 #include "forms/db_grid.h"
 #include "forms/error_display.h"
 #include "forms/window_handlers.h"
@@ -10,6 +11,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 namespace r214::forms {
 
@@ -79,27 +81,60 @@ bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event) {
         if (focused && focused == QApplication::focusWidget() && focused->window() == this)
             return FormKeyPress(focused, static_cast<QKeyEvent*>(event));
     }
+    // Qt gives the focus before it delivers the press (or wheel turn) that took it: one that a
+    // control refused to be left for goes nowhere.
+    const QEvent::Type type = event->type();
+    if (m_dropClickUnderWay && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel)) {
+        m_dropClickUnderWay = false;
+        return true;
+    }
     // Exit handlers belong to focus moves between the window's controls: another window becoming
     // active, or a drop-down or calendar opening, leaves the control the window's active one.
-    const auto leavesTheWindow = [](QEvent* focus) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(focus)->reason();
-        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    };
-    if (event->type() == QEvent::FocusOut && !leavesTheWindow(event)) {
-        for (const auto& [control, handler] : m_exitHandlers) {
-            if (control != watched) continue;
-            if (!m_collectExitFailure) {
-                runGuarded(handler);
-                continue;
-            }
-            try {
-                handler();
-            } catch (...) {
-                m_exitFailure = std::current_exception();
-            }
-        }
+    if (type == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool leavesTheWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        auto* control = qobject_cast<QWidget*>(watched);
+        // The control the focus was going to gives it back without having been entered.
+        if (control && control->window() == this && !leavesTheWindow && !m_givingFocusBack && !leaveControl(control, reason))
+            return true;  // the control has the focus again: this focus-out is stale
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TCF_Global_Form7::leaveControl(QWidget* control, Qt::FocusReason reason) {
+    if (auto* date = qobject_cast<DateEdit*>(control)) {
+        try {
+            date->takeTypedDate();
+        } catch (...) {
+            const std::exception_ptr refusal = std::current_exception();
+            keepFocusIn(control);
+            runExitStep([&] { std::rethrow_exception(refusal); });
+            if (reason == Qt::MouseFocusReason) {
+                // Its press follows this focus-out before the event loop runs again.
+                m_dropClickUnderWay = true;
+                QTimer::singleShot(0, this, [this] { m_dropClickUnderWay = false; });
+            }
+            return false;
+        }
+    }
+    for (const auto& [bound, handler] : m_exitHandlers)
+        if (bound == control) runExitStep(handler);
+    return true;
+}
+
+void TCF_Global_Form7::runExitStep(const std::function<void()>& step) {
+    if (!m_collectExitFailure) return runGuarded(step);
+    try {
+        step();
+    } catch (...) {
+        m_exitFailure = std::current_exception();
+    }
+}
+
+void TCF_Global_Form7::keepFocusIn(QWidget* control) {
+    m_givingFocusBack = true;
+    control->setFocus(Qt::OtherFocusReason);
+    m_givingFocusBack = false;
 }
 
 bool TCF_Global_Form7::FormKeyPress(QWidget* focused, QKeyEvent* key) {

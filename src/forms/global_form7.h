@@ -41,6 +41,9 @@ public:
     // Binds a control's exit handler: it runs when the focus leaves the control for another one of
     // the window (or none). A failure is shown by the error display, or, while a report button
     // takes the focus away, ends the click.
+    // A date edit takes its typed date first; when the text names no day, the focus stays in the
+    // edit (the click that would have moved it is dropped), its exit handlers do not run, and the
+    // refusal is shown or ends the click in the same way.
     void bindExit(QWidget* control, std::function<void()> handler);
 
 protected:
@@ -53,7 +56,15 @@ protected:
     void clearActiveControl();
 
 private:
+    // What leaving a control runs; returns false when the control keeps the focus.
+    bool leaveControl(QWidget* control, Qt::FocusReason reason);
+    void runExitStep(const std::function<void()>& step);
+    // Gives the focus back to a control that refused to be left, while Qt is still moving it away.
+    void keepFocusIn(QWidget* control);
+
     std::vector<std::pair<QWidget*, std::function<void()>>> m_exitHandlers;
+    bool m_givingFocusBack = false;
+    bool m_dropClickUnderWay = false;  // a click gave the focus to a control and was refused
     bool m_collectExitFailure = false;
     std::exception_ptr m_exitFailure;
     bool m_centred = false;

@@ -6,43 +6,60 @@
 #include "session/database_routines.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace r214::reports {
 
 namespace {
 
-QString comparable(const QString& code) { return code.trimmed().toUpper(); }
+// The code of every destination, and the first of them for each upper-case form.
+struct KnownDestinations {
+    QSet<QString> codes;
+    QHash<QString, QString> byUpperCase;
 
-// The codes of the destinations the search offers, by their comparable form.
-QHash<QString, QString> knownDestinations(data::Connection& connection) {
+    // The destination's code as the database spells it; empty when there is none.
+    QString spelling(const QString& code) const {
+        if (codes.contains(code)) return code;
+        return byUpperCase.value(code.toUpper());
+    }
+};
+
+KnownDestinations knownDestinations(data::Connection& connection) {
     data::Query query(connection);
     query.setSql(destinationCodesSql());
     query.open();
-    QHash<QString, QString> known;
+    KnownDestinations known;
     for (int row = 0; row < query.recordCount(); ++row) {
         const QString code = query.value(row, 0).toString();
-        known.insert(comparable(code), code);
+        known.codes.insert(code);
+        if (!known.byUpperCase.contains(code.toUpper())) known.byUpperCase.insert(code.toUpper(), code);
     }
     return known;
 }
 
 }  // namespace
 
-DestinationFilter prepareDestinationFilter(data::Connection& connection, const QStringList& memoLines) {
+QStringList destinationCodes(const QStringList& memoLines) {
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     QStringList codes;
-    for (const QString& line : memoLines)
-        if (!line.trimmed().isEmpty()) codes << line;
+    for (const QString& line : memoLines) codes << line.split(separators, Qt::SkipEmptyParts);
+    return codes;
+}
+
+DestinationFilter prepareDestinationFilter(data::Connection& connection, const QStringList& memoLines) {
+    const QStringList codes = destinationCodes(memoLines);
 
     QStringList spelt;
     if (!codes.isEmpty()) {
-        const QHash<QString, QString> known = knownDestinations(connection);
+        const KnownDestinations known = knownDestinations(connection);
         QStringList unknown;
         for (const QString& code : codes) {
-            const auto found = known.find(comparable(code));
-            if (found != known.end())
-                spelt << *found;
-            else if (!unknown.contains(comparable(code)))
-                unknown << comparable(code);
+            const QString spelling = known.spelling(code);
+            if (!spelling.isEmpty())
+                spelt << spelling;
+            else if (!unknown.contains(code.toUpper()))
+                unknown << code.toUpper();
         }
         if (unknown.size() == 1)
             throw data::Error::userInput(QStringLiteral("Habilitação não encontrada: %1.").arg(unknown.front()));

@@ -8,6 +8,7 @@
 #include "report/devices.h"
 #include "report/fonts.h"
 #include "reports/csv_export.h"
+#include "reports/destination_filter.h"
 #include "reports/report_statements.h"
 #include "reports/run_export.h"
 #include "reports/xlsx_export.h"
@@ -64,6 +65,8 @@ TF_RRastreabilidadeCaracterisitcasAbate::TF_RRastreabilidadeCaracterisitcasAbate
     edtDestinos->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edtDestinos->setLineWrapMode(QPlainTextEdit::NoWrap);
     edtDestinos->setTabChangesFocus(true);
+    edtDestinos->setToolTip(QStringLiteral("Códigos das habilitações: um por linha (Ctrl+Enter) ou separados por vírgula, "
+                                           "ponto e vírgula ou espaço. F3 pesquisa."));
     b_pesquisaDestino = new QToolButton(this);
     b_pesquisaDestino->setObjectName(QStringLiteral("b_pesquisaDestino"));
     b_pesquisaDestino->setGeometry(193, 158, 23, 21);
@@ -154,17 +157,32 @@ void TF_RRastreabilidadeCaracterisitcasAbate::moveLineRowToKey() {
 
 // The house window already watches every event of the application before its receiver.
 bool TF_RRastreabilidadeCaracterisitcasAbate::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edtDestinos && event->type() == QEvent::KeyPress)
-        forms::runGuarded([&] { edtDestinosKeyDown(static_cast<QKeyEvent*>(event)->key()); });
+    if (watched == edtDestinos && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        bool usedUp = false;
+        forms::runGuarded([&] { usedUp = edtDestinosKeyDown(key->key(), key->modifiers()); });
+        if (usedUp) return true;
+    }
     return forms::TCF_Print_Form7::eventFilter(watched, event);
 }
 
-void TF_RRastreabilidadeCaracterisitcasAbate::edtDestinosKeyDown(int Key) {
-    if (Key == Qt::Key_F3) b_pesquisaDestino->click();
+bool TF_RRastreabilidadeCaracterisitcasAbate::edtDestinosKeyDown(int Key, Qt::KeyboardModifiers Shift) {
+    if (Key == Qt::Key_F3) {
+        b_pesquisaDestino->click();
+        return false;
+    }
+    const bool enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    if (!enter || !(Shift & (Qt::ControlModifier | Qt::ShiftModifier))) return false;
+    // Enter alone moves on, as everywhere in the window; with Ctrl or Shift it is the memo's.
+    QTextCursor cursor = edtDestinos->textCursor();
+    cursor.insertBlock();
+    edtDestinos->setTextCursor(cursor);
+    return true;
 }
 
 void TF_RRastreabilidadeCaracterisitcasAbate::edtDestinosExit() {
-    lblDestinos->setText(edtDestinos->toPlainText().trimmed().isEmpty() ? QStringLiteral("< Todas >") : QString());
+    const QStringList lines = edtDestinos->toPlainText().split(u'\n');
+    lblDestinos->setText(destinationCodes(lines).isEmpty() ? QStringLiteral("< Todas >") : QString());
 }
 
 void TF_RRastreabilidadeCaracterisitcasAbate::b_pesquisaDestinoClick() {

@@ -42,7 +42,9 @@ public:
     void DBLookupComboBoxLinhaExit() { refreshLots(); }
     void cxDateEditDataAbateExit() { refreshLots(); }
     void Q_LoteAbateBeforeOpen(data::Query& DataSet);
-    void edtDestinosKeyDown(int Key);
+    // F3 searches; Ctrl+Enter and Shift+Enter start a new line, where Enter alone moves on.
+    // Returns true when the key is used up here.
+    bool edtDestinosKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void edtDestinosExit();
     void b_pesquisaDestinoClick();
     void B_VisualizaClick(QObject* Sender) override;

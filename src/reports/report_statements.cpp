@@ -180,8 +180,7 @@ QString destinationSearchSql() {
 }
 
 QStringList destinationCodesSql() {
-    return {QStringLiteral("SELECT DA.SIGLA"), QStringLiteral("  FROM VELDA_PEC.DESTINO_ABATE DA"),
-            QStringLiteral(" WHERE DA.TIPO_DESTINO = 'P'")};
+    return {QStringLiteral("SELECT DA.SIGLA"), QStringLiteral("  FROM VELDA_PEC.DESTINO_ABATE DA")};
 }
 
 }  // namespace r214::reports

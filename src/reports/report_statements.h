@@ -19,7 +19,8 @@ QStringList summarySql(Summary summary);
 QStringList companyParameterSql();
 // Handed to the multi-select search as its statement; the search wraps it in an outer select.
 QString destinationSearchSql();
-// The codes of every destination of the kind the search offers, whether in the IN-list or not.
+// The codes of every destination, of any type, active or not: the carcass statements list a
+// carcass under its final destination, whatever its type.
 QStringList destinationCodesSql();
 
 // The destination codes held in the IN-list key the carcass statements read.

@@ -254,6 +254,16 @@ void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick() {
     B_OK->click();
 }
 
+void TF_PesquisaGlobal7Report::OK1Click() {
+    const QModelIndex current = grid->currentIndex();
+    if (parametrosPesquisa.utilizaMultiplasSelecao && m_markColumn >= 0 && current.isValid()) {
+        bool marked = false;
+        for (int row = 0; row < DataSource1.rowCount() && !marked; ++row) marked = DataSource1.marked(row);
+        if (!marked) DataSource1.setMark(current.row(), true);
+    }
+    SearchDialog::OK1Click();
+}
+
 bool TF_PesquisaGlobal7Report::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

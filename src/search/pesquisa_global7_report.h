@@ -46,6 +46,8 @@ public:
     void chkAtivosClick();
     void chkInativosClick();
     void cxGrid1DBTableView1DblClick();
+    // Enter: where no row is marked, the current row is taken, as a double click takes it.
+    void OK1Click() override;
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();

@@ -58,7 +58,7 @@ public:
     void B_OKClick() { accept(); }
     void B_CancelaClick() { reject(); }
     void Pesquisar1Click() { B_LocalizaClick(); }
-    void OK1Click() { B_OKClick(); }
+    virtual void OK1Click() { B_OKClick(); }
     void Cancela1Click() { B_CancelaClick(); }
     void Localizar1Click();
     void Word_SearchChange() { B_Localiza->setEnabled(!Word_Search->text().isEmpty()); }

@@ -225,14 +225,19 @@ TEST_F(CommandLine, UnknownDestinationsStopTheRunAndADayWithoutCarcassesIsStillW
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("r214.pdf"));
     for (const QString& command : {QStringLiteral("pdf"), QStringLiteral("rows")}) {
-        QStringList arguments = report(command, {"--line", "10", "--dest", "xyz", "--dest", "ue", "--dest", "DEV"});
+        QStringList arguments = report(command, {"--line", "10", "--dest", "xyz", "--dest", "ue", "--dest", "DEV", "--dest", "abc"});
         if (command == u"pdf") arguments << QStringLiteral("-o") << pdf;
         const ToolRun run = runTool(arguments);
         EXPECT_EQ(run.exitCode, 1) << command.toStdString();
-        EXPECT_EQ(run.err, QStringLiteral("r214: Habilitações não encontradas: XYZ, DEV.\n"));
+        EXPECT_EQ(run.err, QStringLiteral("r214: Habilitações não encontradas: XYZ, ABC.\n"));
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     }
     EXPECT_FALSE(QFile::exists(pdf));
+
+    // A destination the search does not offer is still a destination.
+    const ToolRun returned = runTool(report(QStringLiteral("rows"), {"--line", "10", "--dest", "dev"}));
+    EXPECT_EQ(returned.exitCode, 0) << returned.err.toStdString();
+    EXPECT_TRUE(returned.err.isEmpty());
 
     QStringList empty = report(QStringLiteral("pdf"), {"--line", "10", "--lot", "7", "--dest", "EUA", "-o", pdf});
     const ToolRun written = runTool(empty);

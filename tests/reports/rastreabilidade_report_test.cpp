@@ -134,7 +134,7 @@ TEST_F(RastreabilidadeReportTest, ARunWithoutCarcassesStatesItsParametersAndSays
     EXPECT_FALSE(run(10, 0, {}).front().textContent().contains(QStringLiteral("Nenhuma carcaça encontrada para os parâmetros informados.")));
 }
 
-TEST_F(RastreabilidadeReportTest, DestinationCodesAreCheckedBeforeTheRunAndUnknownOnesNamed) {
+TEST_F(RastreabilidadeReportTest, DestinationCodesAreCheckedBeforeTheRunAndOnlyThoseNoDestinationHoldsAreNamed) {
     struct Case {
         const char* name;
         QStringList memo;
@@ -148,7 +148,11 @@ TEST_F(RastreabilidadeReportTest, DestinationCodesAreCheckedBeforeTheRunAndUnkno
         {"one unknown code", {"UE", "XYZ"}, "Habilitação não encontrada: XYZ.", {}, ""},
         {"every unknown code, once each, in memo order", {"xyz", "UE", " abc", "XYZ"},
          "Habilitações não encontradas: XYZ, ABC.", {}, ""},
-        {"a destination the search does not offer", {"DEV"}, "Habilitação não encontrada: DEV.", {}, ""},
+        {"a destination of another type than the search offers", {"dev"}, "", {"DEV"}, "DEV"},
+        {"codes on one line, separated by commas, semicolons or blanks", {"ue, CHN;eua\tDEV  ue"}, "",
+         {"UE", "CHN", "EUA", "DEV", "UE"}, "UE, CHN, EUA, DEV, UE"},
+        {"a line of separators only", {" , ; "}, "", {}, "< Todas >"},
+        {"an unknown code among others on a line", {"UE;XYZ,CHN"}, "Habilitação não encontrada: XYZ.", {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +181,24 @@ TEST_F(RastreabilidadeReportTest, DestinationCodesAreCheckedBeforeTheRunAndUnkno
             EXPECT_FALSE(report->dataSets.Q_Relatorio.isActive());
         }
     }
+}
+
+// A carcass whose final classification is a destination the search does not offer (DEV, of
+// type D) is listed under that code, and a run asked for that code lists it.
+TEST(DestinationOfAnyType, ACarcassClassedToItIsListedWhenItsCodeIsAskedFor) {
+    r214::testing::TestDatabase database;
+    r214::testing::addReportFixture(database);
+    database.exec(QStringLiteral("UPDATE VELDA_PEC.REGISTRO_ABATE SET PROCEDENCIA_CLASSFINAL = 4 WHERE SEQUENCIA_ABATE = 3"));
+    database.commit();
+    const auto session = r214::testing::connectSession(database, QStringLiteral("1"));
+    reports::RastreabilidadeReport report(session->DBXConnection);
+    report.selectLine(10);
+    report.prepareRun({10, fixtureDay, 0, {QStringLiteral("DEV")}});
+    const data::Query& rows = report.dataSets.Q_Relatorio;
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.value(0, rows.fieldByName(QStringLiteral("SEQUENCIA_ABATE")).index()).toInt(), 3);
+    EXPECT_EQ(rows.value(0, rows.fieldByName(QStringLiteral("HABILITACAO")).index()).toString(), QStringLiteral("DEV"));
+    EXPECT_EQ(report.listaProcedenciaFiltro, QStringLiteral("DEV"));
 }
 
 // A generated demo day of 500 carcasses, several pages on line 1, read under Brazilian settings.

@@ -168,34 +168,75 @@ TEST_F(WindowTest, EveryWayOfChoosingALineGivesTheLotsOfItsCompany) {
     }
 }
 
-TEST_F(WindowTest, ADateIsTypedWithOrWithoutSlashesAndAnImpossibleOneIsRefused) {
+TEST_F(WindowTest, ADateIsTypedWholeOrShortAndOneNamingNoDayIsRefusedWithAMessageAndTheFocusKept) {
     struct Case {
         const char* name;
         const char* keys;
         QDate date;
-        int beeps;
+        const char* message;  // empty: taken
     };
     const QDate before = window->cxDateEditDataAbate->date();
     const Case cases[] = {
-        {"digits only", "02122026", QDate(2026, 12, 2), 0},
-        {"with slashes", "02/12/2026", QDate(2026, 12, 2), 0},
-        {"an impossible date", "31022026", before, 1},
-        {"a date left half typed", "3102", before, 1},
+        {"digits only", "02122026", QDate(2026, 12, 2), ""},
+        {"with slashes", "02/12/2026", QDate(2026, 12, 2), ""},
+        {"a clerk's short form", "2/12/26", QDate(2026, 12, 2), ""},
+        {"an impossible date", "31/02/2026", before, "Data inválida: \"31/02/2026\". Informe a data como dd/mm/aaaa."},
+        {"a date left half typed", "3102", before, "Data inválida: \"3102\". Informe a data como dd/mm/aaaa."},
+        {"letters", "ontem", before, "Data inválida: \"ontem\". Informe a data como dd/mm/aaaa."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        beeps = 0;
+        messages.clear();
         window->cxDateEditDataAbate->setDate(before);
         window->DBLookupComboBoxLinha->setFocus(Qt::TabFocusReason);
         // The keypad's Enter moves on as Enter does, and selects the whole date.
         QTest::keyClick(window->DBLookupComboBoxLinha, Qt::Key_Enter, Qt::KeypadModifier);
         ASSERT_TRUE(window->cxDateEditDataAbate->hasFocus());
         QTest::keyClicks(window->cxDateEditDataAbate, QString::fromUtf8(c.keys));
-        QTest::keyClick(window->cxDateEditDataAbate, Qt::Key_Tab);
+        QTest::keyClick(window->cxDateEditDataAbate, Qt::Key_Return);
         EXPECT_EQ(window->cxDateEditDataAbate->date(), c.date);
-        EXPECT_EQ(window->cxDateEditDataAbate->text(), c.date.toString(QStringLiteral("dd/MM/yyyy")));
-        EXPECT_EQ(beeps, c.beeps);
+        if (*c.message) {
+            EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message)});
+            EXPECT_TRUE(window->cxDateEditDataAbate->hasFocus());
+            EXPECT_EQ(window->cxDateEditDataAbate->text(), QString::fromUtf8(c.keys));
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_TRUE(window->DBLookupComboBoxLote->hasFocus());
+            EXPECT_EQ(window->cxDateEditDataAbate->text(), c.date.toString(QStringLiteral("dd/MM/yyyy")));
+        }
+        EXPECT_EQ(beeps, 0);
     }
+}
+
+TEST_F(WindowTest, NoReportRunsOnADateNamingNoDayAndAShortFormRunsOnTheDayShown) {
+    setDate(fixtureDay);
+    chooseLine(1);  // Linha B: line 10
+    window->cxDateEditDataAbate->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(window->cxDateEditDataAbate, QStringLiteral("31/02/2026"));
+    int previews = 0;
+    QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
+    QTimer::singleShot(0, &frame, [&] {
+        if (!forms::CF_Preview7) return;
+        ++previews;
+        forms::CF_Preview7->close();
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    const QString refusal = QStringLiteral("Data inválida: \"31/02/2026\". Informe a data como dd/mm/aaaa.");
+    EXPECT_EQ(messages, (QStringList{refusal, refusal}));
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(printedPages, 0u);
+    EXPECT_FALSE(window->report.dataSets.Q_Relatorio.isActive());
+    EXPECT_TRUE(window->cxDateEditDataAbate->hasFocus());
+    EXPECT_FALSE(window->busy());
+
+    window->cxDateEditDataAbate->selectAll();
+    QTest::keyClicks(window->cxDateEditDataAbate, QStringLiteral("14/12/26"));
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(window->cxDateEditDataAbate->text(), QStringLiteral("14/12/2026"));
+    EXPECT_EQ(window->report.dataSets.Q_Relatorio.recordCount(), 1);  // the one carcass of the day before
+    EXPECT_EQ(printedPages, 2u);
+    EXPECT_EQ(messages.size(), 2);
 }
 
 TEST_F(WindowTest, ExitHandlersRunOnlyWhenTheFocusMovesToAnotherControlOfTheWindow) {
@@ -336,6 +377,39 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(2) == "PK");  // a zip container, as XLSX is
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(WindowTest, CtrlOrShiftEnterStartsANewLineOfDestinationsAndCodesOnOneLineAreSeparate) {
+    setDate(fixtureDay);
+    chooseLine(1);  // Linha B: line 10
+    EXPECT_EQ(window->edtDestinos->toolTip(),
+              QStringLiteral("Códigos das habilitações: um por linha (Ctrl+Enter) ou separados por vírgula, "
+                             "ponto e vírgula ou espaço. F3 pesquisa."));
+    window->edtDestinos->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(window->edtDestinos, QStringLiteral("CHN"));
+    QTest::keyClick(window->edtDestinos, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(window->edtDestinos, QStringLiteral("ue"));
+    QTest::keyClick(window->edtDestinos, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(window->edtDestinos, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::keyClicks(window->edtDestinos, QStringLiteral("EUA, DEV;chn"));
+    EXPECT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("CHN\nue\n\nEUA, DEV;chn"));
+    EXPECT_TRUE(window->edtDestinos->hasFocus());
+    QTest::keyClick(window->edtDestinos, Qt::Key_Return);  // Enter alone moves on
+    EXPECT_FALSE(window->edtDestinos->hasFocus());
+    EXPECT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("CHN\nue\n\nEUA, DEV;chn"));
+    EXPECT_EQ(window->lblDestinos->text(), QString());
+
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(keyThree(), (QStringList{"CHN", "UE", "EUA", "DEV", "CHN"}));
+    EXPECT_EQ(window->report.listaProcedenciaFiltro, QStringLiteral("CHN, UE, EUA, DEV, CHN"));
+    EXPECT_EQ(window->report.filtrarProcedencia, 1);
+
+    // Separators alone are no code: all destinations.
+    window->edtDestinos->setFocus(Qt::TabFocusReason);
+    window->edtDestinos->setPlainText(QStringLiteral(" , ;\n;"));
+    QTest::keyClick(window->edtDestinos, Qt::Key_Tab);
+    EXPECT_EQ(window->lblDestinos->text(), QStringLiteral("< Todas >"));
 }
 
 TEST_F(WindowTest, UnknownDestinationCodesAreNamedInOneMessageAndNothingRuns) {

@@ -152,6 +152,30 @@ TEST_F(SearchTest, DoubleClickMarksTheRowAndConfirms) {
     EXPECT_EQ(*chosen, (QStringList{"UE", "CHN"}));
 }
 
+TEST_F(SearchTest, EnterOnARowTakesItWhereNoRowIsMarkedAsADoubleClickDoes) {
+    struct Case {
+        const char* name;
+        int marked;  // -1: none
+        QStringList chosen;
+    };
+    const Case cases[] = {
+        {"no row marked: the highlighted row", -1, {"CHN"}},
+        {"a row marked: the marked rows only", 0, {"UE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto chosen = searchDestinations([&] {
+            if (c.marked >= 0) dialog->DataSource1.setMark(c.marked, true);
+            dialog->grid->setFocus();
+            QTest::keyClick(dialog->grid, Qt::Key_Down);
+            ASSERT_EQ(dialog->grid->currentIndex().row(), 1);
+            QTest::keyClick(dialog->grid, Qt::Key_Return);
+        });
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(*chosen, c.chosen);
+    }
+}
+
 TEST_F(SearchTest, ADoubleClickBelowTheRowsOrOnAnEmptyGridConfirms) {
     const auto belowTheRows = [this] {
         QWidget* viewport = dialog->grid->viewport();
