@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "data/error.h"
+#include "data/secret.h"
 
 #include <atomic>
 
@@ -19,7 +20,10 @@ QString uniqueQtName(const QString& connectionName) {
 
 Connection::Connection(QString connectionName) : m_connectionName(std::move(connectionName)) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+    forgetSecret(m_password);
+}
 
 std::optional<QString> Connection::param(const QString& name) const {
     for (const auto& [key, value] : m_params)
@@ -85,6 +89,11 @@ std::function<std::unique_ptr<Connection>()> Connection::siblingMaker() const {
 }
 
 std::unique_ptr<ReadSnapshot> Connection::holdReadSnapshot() { return backend().holdReadSnapshot(); }
+
+void Connection::setPassword(const QString& password) {
+    forgetSecret(m_password);
+    m_password = password;
+}
 
 void Connection::close() { m_backend.reset(); }
 

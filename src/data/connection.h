@@ -44,7 +44,9 @@ public:
     const QString& userName() const { return m_userName; }
     void setUserName(const QString& userName) { m_userName = userName; }
     const QString& password() const { return m_password; }
-    void setPassword(const QString& password) { m_password = password; }
+    // Kept while the connection may log in with it again (a reopen, a second connection of a
+    // server that needs one); forgotten when replaced and when the connection goes.
+    void setPassword(const QString& password);
 
     // Free name=value parameters; names compare case-blind.
     std::optional<QString> param(const QString& name) const;

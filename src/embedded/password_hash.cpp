@@ -1,6 +1,7 @@
 #include "embedded/password_hash.h"
 
 #include "data/error.h"
+#include "data/secret.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -98,7 +99,10 @@ bool verifyPassword(const QString& password, const QString& storedHash) {
             QStringLiteral("O hash de senha do catálogo pede %1 iterações; o máximo aceito é %2.").arg(rounds).arg(maximumHashRounds));
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    return constantTimeEquals(pbkdf2Sha256(password.toUtf8(), salt, int(rounds), hashLength), expected);
+    QByteArray bytes = password.toUtf8();
+    const bool equal = constantTimeEquals(pbkdf2Sha256(bytes, salt, int(rounds), hashLength), expected);
+    data::forgetSecret(bytes);
+    return equal;
 }
 
 }  // namespace r214::embedded

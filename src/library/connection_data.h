@@ -12,6 +12,11 @@ namespace r214::library {
 class ConnectionData {
 public:
     explicit ConnectionData(const QString& text);
+    // The data hold the host's password: every copy of it made here is forgotten.
+    ~ConnectionData();
+    ConnectionData(ConnectionData&&) = default;
+    ConnectionData(const ConnectionData&) = delete;
+    ConnectionData& operator=(const ConnectionData&) = delete;
     // Zero-terminated text in the system's 8-bit code page, as the host hands it over.
     static ConnectionData fromHost(const char* text);
 

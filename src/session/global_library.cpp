@@ -2,6 +2,7 @@
 
 #include "data/error.h"
 #include "data/query.h"
+#include "data/secret.h"
 #include "session/database_engine.h"
 #include "session/role_password_setting.h"
 
@@ -44,8 +45,15 @@ void TGlobal_Library::FormCreate() { SQLconectionThreads.close(); }
 
 void TGlobal_Library::DBXConnectionAfterConnect(data::Connection& Sender) {
     data::Query query(Sender);
-    query.setSql({roleStatement(readRolePassword())});
-    query.execute();
+    {
+        std::optional<QString> rolePassword = readRolePassword();
+        QString statement = roleStatement(rolePassword);
+        query.setSql({statement});
+        query.execute();
+        query.setSql({});
+        data::forgetSecret(statement);
+        if (rolePassword) data::forgetSecret(*rolePassword);
+    }
     query.setSql({QStringLiteral("BEGIN VELDA.SET_NLS_PARAMETERS; END;")});
     query.execute();
     query.setSql({QStringLiteral("BEGIN VELDA.PKG_VELDA.SET_EMPRESA(:empresa); END;")});
