@@ -202,9 +202,16 @@ int writePngPages(Report& report, const QString& folder, int dotsPerInch) {
         painter.end();
         const QString name = QStringLiteral("page-%1.png").arg(page.number, 3, 10, QLatin1Char('0'));
         const QString path = QDir(folder).filePath(name);
-        saveFile(staging.filePath(name), [&](QIODevice& device) {
-            if (!image.save(&device, "PNG")) throw data::Error::file(QStringLiteral("Não foi possível gravar %1").arg(path));
-        });
+        const QString staged = staging.filePath(name);
+        try {
+            saveFile(staged, [&](QIODevice& device) {
+                if (!image.save(&device, "PNG")) throw data::Error::file(QStringLiteral("Não foi possível gravar %1").arg(path));
+            });
+        } catch (const data::Error& error) {
+            // The user knows the page by its name in the folder, not by the private folder's.
+            throw data::Error(error.kind(), QString(error.message())
+                                                .replace(QDir::toNativeSeparators(staged), QDir::toNativeSeparators(path)));
+        }
         written << name;
     }
     for (const QString& name : written) replaceFile(staging.filePath(name), QDir(folder).filePath(name));

@@ -164,9 +164,18 @@ TEST(Devices, PageImagesThatCannotBeWrittenLeaveNoTruncatedPage) {
     QTemporaryDir folder;
     {
         FileSizeLimit limit(4 * 1024);
-        EXPECT_THROW(writePngPages(listing.report, folder.path(), 80), r214::data::Error);
+        try {
+            writePngPages(listing.report, folder.path(), 80);
+            ADD_FAILURE() << "written";
+        } catch (const r214::data::Error& error) {
+            // Named as the user knows it.
+            const QString page = folder.filePath(QStringLiteral("page-001.png"));
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Não foi possível gravar %1:").arg(page)))
+                << error.message().toStdString();
+        }
     }
-    EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(u' ').toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << entries(folder).join(u' ').toStdString();
 }
 
 TEST(Devices, PageImagesOfARunReplaceTheFoldersAndAnEarlierRunsLastPagesGo) {
