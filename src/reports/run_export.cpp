@@ -135,18 +135,38 @@ std::optional<Moment> exportMoment(const QVariant& value, CellKind kind) {
     }
 }
 
-const char* momentFormat(CellKind kind) {
-    switch (kind) {
-    case CellKind::Date: return "dd/mm/yyyy";
-    case CellKind::Time: return "hh:mm:ss";
-    default: return "dd/mm/yyyy hh:mm";
-    }
+namespace {
+
+// Each kind of moment in the report's mask language and in Qt's pattern language.
+struct MomentPattern {
+    CellKind kind;
+    const char* mask;
+    const char* qtPattern;
+};
+
+const MomentPattern momentPatterns[] = {
+    {CellKind::Date, "dd/mm/yyyy", "dd/MM/yyyy"},
+    {CellKind::Time, "hh:mm:ss", "HH:mm:ss"},
+    {CellKind::DateTime, "dd/mm/yyyy hh:mm", "dd/MM/yyyy HH:mm"},
+};
+
+const MomentPattern& momentPattern(CellKind kind) {
+    for (const MomentPattern& pattern : momentPatterns)
+        if (pattern.kind == kind) return pattern;
+    throw data::Error::internal(QStringLiteral("Coluna de exportação sem formato de data: %1").arg(int(kind)));
 }
 
+}  // namespace
+
+const char* momentFormat(CellKind kind) { return momentPattern(kind).mask; }
+
 QString momentText(const Moment& moment, CellKind kind) {
-    return report::formatDateTime(QDateTime(moment.day.isValid() ? moment.day : QDate(1899, 12, 30),
-                                            moment.time.isValid() ? moment.time : QTime(0, 0)),
-                                  QLatin1String(momentFormat(kind)));
+    const QLatin1String pattern(momentPattern(kind).qtPattern);
+    switch (kind) {
+    case CellKind::Date: return moment.day.toString(pattern);
+    case CellKind::Time: return moment.time.toString(pattern);
+    default: return QDateTime(moment.day, moment.time).toString(pattern);
+    }
 }
 
 QString exportBaseName(const RunRequest& request) {

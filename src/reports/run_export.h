@@ -65,7 +65,8 @@ struct Moment {
 std::optional<Moment> exportMoment(const QVariant& value, CellKind kind);
 
 // The moment as the report shows it: "dd/mm/yyyy", "hh:mm:ss" or "dd/mm/yyyy hh:mm", the
-// format (in the report's mask language) that momentFormat gives for the kind.
+// format (in the report's mask language, which spreadsheets read too) that momentFormat gives
+// for the kind.
 QString momentText(const Moment& moment, CellKind kind);
 const char* momentFormat(CellKind kind);
 

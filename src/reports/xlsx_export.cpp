@@ -110,7 +110,7 @@ QByteArray cellText(const QString& text) {
     static const QRegularExpression escapeLike(QStringLiteral("_(?=[xX][0-9A-Fa-f]{4}_)"));
     QString kept = text;
     kept.remove(QChar(u'\0'));
-    kept.replace(escapeLike, QStringLiteral("_x005F_"));
+    if (kept.contains(QLatin1String("_x"), Qt::CaseInsensitive)) kept.replace(escapeLike, QStringLiteral("_x005F_"));
     return kept.toUtf8();
 }
 
