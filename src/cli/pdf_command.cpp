@@ -9,6 +9,7 @@
 #include "report/devices.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace r214::cli {
 
@@ -21,10 +22,18 @@ WrittenReport writeReport(session::TGlobal_Library& module, const reports::RunRe
         written.pages = report::writePdf(report->ReportRelatorio, pdfPath);
     }
     if (!pngFolder.isEmpty()) {
+        const bool existed = QFileInfo::exists(pngFolder);
         if (!QDir().mkpath(pngFolder))
             throw data::Error::file(QStringLiteral("Não foi possível criar a pasta %1").arg(pngFolder));
         const Progress progress(*report);
-        written.pages = report::writePngPages(report->ReportRelatorio, pngFolder, 80);
+        try {
+            written.pages = report::writePngPages(report->ReportRelatorio, pngFolder, 80);
+        } catch (...) {
+            // A failed run takes back the folder it made for the pages (rmdir keeps one that
+            // is not empty).
+            if (!existed) QDir().rmdir(pngFolder);
+            throw;
+        }
     }
     // Read forward, the rows are counted once the pages have read them all.
     written.carcasses = report->dataSets.Q_Relatorio.recordCount();

@@ -1,6 +1,7 @@
 #include "embedded/engine_functions.h"
 
 #include "embedded/embedded_session.h"
+#include "embedded/exact_sum.h"
 #include "embedded/oracle_date_format.h"
 
 #include <QDateTime>
@@ -151,6 +152,7 @@ void registerEngineFunctions(sqlite3* db, EmbeddedSession* session) {
         sqlite3_create_function_v2(db, function.name, function.arguments, flags, session, function.body, nullptr,
                                    nullptr, nullptr);
     }
+    registerExactSum(db);
 }
 
 }  // namespace r214::embedded

@@ -9,12 +9,16 @@
 #include "session/preferences.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <filesystem>
 #include <optional>
 
 namespace r214::report {
@@ -93,6 +97,28 @@ int writePdfFile(PageSource& pages, const QString& path) {
     return written;
 }
 
+// Renames a finished file over its destination, which a rename replaces in one step.
+void replaceFile(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(QFileInfo(from).filesystemFilePath(), QFileInfo(to).filesystemFilePath(), error);
+    if (error)
+        throw data::Error::file(QStringLiteral("Não foi possível gravar %1: %2")
+                                    .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(error.message())));
+}
+
+// A run owns the page image names of its folder, "page-" and a number of three digits or more:
+// the ones it did not write are an earlier run's.
+void removePagesNotWritten(const QString& folder, const QStringList& written) {
+    static const QRegularExpression pageName(QStringLiteral(R"(^page-[0-9]{3,}\.png$)"));
+    const QDir pages(folder);
+    for (const QString& name : pages.entryList({QStringLiteral("page-*.png")}, QDir::Files | QDir::Hidden)) {
+        if (!pageName.match(name).hasMatch() || written.contains(name)) continue;
+        if (!QFile::remove(pages.filePath(name)))
+            throw data::Error::file(QStringLiteral("Não foi possível apagar %1, imagem de página de uma gravação anterior.")
+                                        .arg(QDir::toNativeSeparators(pages.filePath(name))));
+    }
+}
+
 int printPages(PageSource& pages, QPrinter& printer) {
     // Qt's printer writes a file in place and ignores a failed write, so printing to a file
     // goes through the same file writing as the PDF output.
@@ -167,11 +193,18 @@ int writePdf(ReportDocument& document, const QString& path) {
 }
 
 int writePngPages(Report& report, const QString& folder, int dotsPerInch) {
+    // The pages are made in a private folder inside the target, so that a run that fails (a full
+    // disk) leaves the folder as it found it; only once every page is written do they take their
+    // names there, and then the page images of an earlier, longer run go.
+    QTemporaryDir staging(QDir(folder).filePath(QStringLiteral(".r214-pages-XXXXXX")));
+    if (!staging.isValid())
+        throw data::Error::file(QStringLiteral("Não foi possível gravar na pasta %1: %2")
+                                    .arg(QDir::toNativeSeparators(folder), staging.errorString()));
     const double scale = dotsPerInch / 25400.0;
     const QSize size(int(report.page.paperWidth * scale), int(report.page.paperHeight * scale));
     PageGenerator generator(report);
     Page page;
-    int pages = 0;
+    QStringList written;
     while (generator.next(page)) {
         QImage image(size, QImage::Format_RGB32);
         image.setDotsPerMeterX(int(dotsPerInch / 0.0254));
@@ -179,13 +212,23 @@ int writePngPages(Report& report, const QString& folder, int dotsPerInch) {
         QPainter painter(&image);
         paintPage(page, painter, QRectF(QPointF(0, 0), size));
         painter.end();
-        const QString path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(page.number, 3, 10, QLatin1Char('0')));
-        saveFile(path, [&](QIODevice& device) {
-            if (!image.save(&device, "PNG")) throw data::Error::file(QStringLiteral("Não foi possível gravar %1").arg(path));
-        });
-        ++pages;
+        const QString name = QStringLiteral("page-%1.png").arg(page.number, 3, 10, QLatin1Char('0'));
+        const QString path = QDir(folder).filePath(name);
+        const QString staged = staging.filePath(name);
+        try {
+            saveFile(staged, [&](QIODevice& device) {
+                if (!image.save(&device, "PNG")) throw data::Error::file(QStringLiteral("Não foi possível gravar %1").arg(path));
+            });
+        } catch (const data::Error& error) {
+            // The user knows the page by its name in the folder, not by the private folder's.
+            throw data::Error(error.kind(), QString(error.message())
+                                                .replace(QDir::toNativeSeparators(staged), QDir::toNativeSeparators(path)));
+        }
+        written << name;
     }
-    return pages;
+    for (const QString& name : written) replaceFile(staging.filePath(name), QDir(folder).filePath(name));
+    removePagesNotWritten(folder, written);
+    return int(written.size());
 }
 
 int printReport(Report& report, QPrinter& printer) {

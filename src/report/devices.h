@@ -28,7 +28,10 @@ int writePdf(Report& report, const QString& path);
 int writePdf(ReportDocument& document, const QString& path);
 
 // Writes page images page-001.png, page-002.png, ... into an existing folder at the given
-// resolution, each page file complete or absent. Returns the number of pages.
+// resolution. The run owns those names in the folder: once all its pages are written they
+// replace the folder's, and page images it did not write (an earlier run's page-004.png) are
+// removed; other files stay. A run that fails leaves the folder as it found it. Returns the
+// number of pages.
 int writePngPages(Report& report, const QString& folder, int dotsPerInch);
 
 // Prints the report on a configured printer, within the printer's page range and copies.

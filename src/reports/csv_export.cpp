@@ -1,5 +1,6 @@
 #include "reports/csv_export.h"
 
+#include "report/display_format.h"
 #include "reports/export_file.h"
 
 #include <QDir>
@@ -20,20 +21,33 @@ QString csvField(const QString& text, QChar separator) {
     return u'"' + field + u'"';
 }
 
+QString neutralisedText(const QString& text) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front())) return u'\'' + text;
+    return text;
+}
+
 namespace {
 
-QString cellText(const QVariant& value, CellKind kind, const CsvStyle& style) {
+QString cellText(const ExportTable& table, int row, const ExportColumn& column, const CsvStyle& style) {
+    const QVariant value = table.rows->value(row, column.field);
     if (value.isNull()) return {};
-    if (kind == CellKind::Text) return csvField(value.toString(), style.separator);
-    // Weights are kept to the gram, as weighed; to that many places a sum made by the database
-    // loses its binary noise and keeps every figure.
-    QString number = QString::number(value.toDouble(), 'f', kind == CellKind::Weight ? 3 : 0);
-    if (number.contains(u'.')) {
-        while (number.endsWith(u'0')) number.chop(1);
-        if (number.endsWith(u'.')) number.chop(1);
+    switch (column.kind) {
+    case CellKind::Text: break;
+    case CellKind::Count:
+    case CellKind::Weight: {
+        // As the report prints it, rounded the same way, without grouping.
+        QString number = report::formatNumber(exportNumber(table, row, column),
+                                              QLatin1String(column.kind == CellKind::Weight ? "0.00" : "0"), QLocale::c());
+        return number.replace(u'.', style.decimal);
     }
-    if (style.decimal != u'.') number.replace(u'.', style.decimal);
-    return number;
+    case CellKind::Date:
+    case CellKind::Time:
+    case CellKind::DateTime:
+        if (const auto moment = exportMoment(value, column.kind)) return momentText(*moment, column.kind);
+        break;
+    }
+    return csvField(neutralisedText(value.toString()), style.separator);
 }
 
 QByteArray tableText(const ExportTable& table, const CsvStyle& style) {
@@ -43,8 +57,7 @@ QByteArray tableText(const ExportTable& table, const CsvStyle& style) {
     text += cells.join(style.separator) + QStringLiteral("\r\n");
     for (int row = 0; row < table.rows->recordCount(); ++row) {
         cells.clear();
-        for (const ExportColumn& column : table.columns)
-            cells << cellText(table.rows->value(row, column.field), column.kind, style);
+        for (const ExportColumn& column : table.columns) cells << cellText(table, row, column, style);
         text += cells.join(style.separator) + QStringLiteral("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();

@@ -3,9 +3,11 @@
 #include "data/error.h"
 #include "report/display_format.h"
 #include "reports/export_file.h"
+#include "reports/thread_c_locale.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 #include <xlsxwriter.h>
@@ -21,25 +23,44 @@ struct WorkbookCloser {
     void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
 };
 
+// A cell the writer refused leaves a hole in the sheet, never a file reported as written.
+void check(lxw_error error) {
+    if (error == LXW_NO_ERROR) return;
+    if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        throw data::Error::userInput(QStringLiteral("Não foi possível exportar: um texto passa de 32.767 caracteres, "
+                                                    "o máximo de uma célula de planilha."));
+    throw data::Error::internal(QStringLiteral("A planilha recusou uma célula: %1").arg(QString::fromUtf8(lxw_strerror(error))));
+}
+
 // The formats of the workbook; libxlsxwriter owns them with the workbook.
 struct Formats {
     explicit Formats(lxw_workbook* workbook) {
         bold = workbook_add_format(workbook);
         format_set_bold(bold);
-        count = workbook_add_format(workbook);
-        format_set_num_format(count, countFormat);
-        weight = workbook_add_format(workbook);
-        format_set_num_format(weight, weightFormat);
-        boldCount = workbook_add_format(workbook);
-        format_set_bold(boldCount);
-        format_set_num_format(boldCount, countFormat);
-        boldWeight = workbook_add_format(workbook);
-        format_set_bold(boldWeight);
-        format_set_num_format(boldWeight, weightFormat);
+        count = numberFormat(workbook, countFormat, false);
+        weight = numberFormat(workbook, weightFormat, false);
+        boldCount = numberFormat(workbook, countFormat, true);
+        boldWeight = numberFormat(workbook, weightFormat, true);
+        date = numberFormat(workbook, momentFormat(CellKind::Date), false);
+        time = numberFormat(workbook, momentFormat(CellKind::Time), false);
+        dateTime = numberFormat(workbook, momentFormat(CellKind::DateTime), false);
     }
-    lxw_format* numberFormat(CellKind kind, bool total) const {
-        if (kind == CellKind::Count) return total ? boldCount : count;
-        return total ? boldWeight : weight;
+    static lxw_format* numberFormat(lxw_workbook* workbook, const char* code, bool isBold) {
+        lxw_format* format = workbook_add_format(workbook);
+        if (isBold) format_set_bold(format);
+        format_set_num_format(format, code);
+        return format;
+    }
+    lxw_format* forKind(CellKind kind, bool total = false) const {
+        switch (kind) {
+        case CellKind::Text: return nullptr;
+        case CellKind::Count: return total ? boldCount : count;
+        case CellKind::Weight: return total ? boldWeight : weight;
+        case CellKind::Date: return date;
+        case CellKind::Time: return time;
+        case CellKind::DateTime: return dateTime;
+        }
+        return nullptr;
     }
 
     lxw_format* bold;
@@ -47,6 +68,9 @@ struct Formats {
     lxw_format* weight;
     lxw_format* boldCount;
     lxw_format* boldWeight;
+    lxw_format* date;
+    lxw_format* time;
+    lxw_format* dateTime;
 };
 
 // Column widths in characters, grown to the longest text a column shows.
@@ -59,7 +83,7 @@ public:
     }
     void apply(lxw_worksheet* sheet) const {
         for (size_t column = 0; column < m_widths.size(); ++column)
-            worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), m_widths[column], nullptr);
+            check(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), m_widths[column], nullptr));
     }
 
 private:
@@ -70,9 +94,45 @@ QString shownNumber(double value, CellKind kind) {
     return report::formatNumber(value, QLatin1String(kind == CellKind::Weight ? weightFormat : countFormat));
 }
 
+// A day and time as a spreadsheet stores them: days since 30 December 1899 and the fraction of
+// the day (right for every day since March 1900, where spreadsheets count from 1 January 1900
+// and take 1900 for a leap year).
+double dayNumber(const Moment& moment) {
+    const double days = moment.day.isValid() ? double(QDate(1899, 12, 30).daysTo(moment.day)) : 0.0;
+    return days + (moment.time.isValid() ? moment.time.msecsSinceStartOfDay() / 86400000.0 : 0.0);
+}
+
+// The cell text that reads back as the text: the format writes characters XML cannot hold as
+// "_xHHHH_" (libxlsxwriter does that for control characters), so a text that already holds such
+// a sequence has its underscore written as "_x005F_", as spreadsheets do; a NUL, which no
+// spreadsheet cell can hold and which would end the text for the C writer, is left out.
+QByteArray cellText(const QString& text) {
+    static const QRegularExpression escapeLike(QStringLiteral("_(?=[xX][0-9A-Fa-f]{4}_)"));
+    QString kept = text;
+    kept.remove(QChar(u'\0'));
+    if (kept.contains(QLatin1String("_x"), Qt::CaseInsensitive)) kept.replace(escapeLike, QStringLiteral("_x005F_"));
+    return kept.toUtf8();
+}
+
 void writeText(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* format = nullptr) {
     if (text.isEmpty() && !format) return;
-    worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), format);
+    check(worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), cellText(text).constData(), format));
+}
+
+void writeNumber(lxw_worksheet* sheet, int row, int column, double number, lxw_format* format) {
+    check(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), number, format));
+}
+
+// A day or time as a dated cell in its format, or, when the value reads as neither, its text.
+void writeMoment(lxw_worksheet* sheet, int row, int column, const QVariant& value, CellKind kind,
+                 const Formats& formats, Widths& widths) {
+    if (const auto moment = exportMoment(value, kind)) {
+        writeNumber(sheet, row, column, dayNumber(*moment), formats.forKind(kind));
+        widths.fit(column, momentText(*moment, kind));
+    } else {
+        writeText(sheet, row, column, value.toString());
+        widths.fit(column, value.toString());
+    }
 }
 
 void writeHeadings(lxw_worksheet* sheet, int row, const ExportTable& table, const Formats& formats, Widths& widths) {
@@ -90,15 +150,25 @@ int writeRows(lxw_worksheet* sheet, int firstRow, const ExportTable& table, cons
             const ExportColumn& exportColumn = table.columns[column];
             const QVariant& value = rows.value(row, exportColumn.field);
             if (value.isNull()) continue;
-            if (exportColumn.kind == CellKind::Text) {
+            switch (exportColumn.kind) {
+            case CellKind::Text: {
                 const QString text = value.toString();
                 writeText(sheet, firstRow + row, int(column), text);
                 widths.fit(int(column), text);
-            } else {
-                const double number = value.toDouble();
-                worksheet_write_number(sheet, lxw_row_t(firstRow + row), lxw_col_t(column), number,
-                                       formats.numberFormat(exportColumn.kind, false));
+                break;
+            }
+            case CellKind::Count:
+            case CellKind::Weight: {
+                const double number = exportNumber(table, row, exportColumn);
+                writeNumber(sheet, firstRow + row, int(column), number, formats.forKind(exportColumn.kind));
                 widths.fit(int(column), shownNumber(number, exportColumn.kind));
+                break;
+            }
+            case CellKind::Date:
+            case CellKind::Time:
+            case CellKind::DateTime:
+                writeMoment(sheet, firstRow + row, int(column), value, exportColumn.kind, formats, widths);
+                break;
             }
         }
     }
@@ -110,7 +180,7 @@ void writeListing(lxw_worksheet* sheet, const ExportTable& listing, const Format
     writeHeadings(sheet, 0, listing, formats, widths);
     const int end = writeRows(sheet, 1, listing, formats, widths);
     worksheet_freeze_panes(sheet, 1, 0);
-    worksheet_autofilter(sheet, 0, 0, lxw_row_t(std::max(0, end - 1)), lxw_col_t(listing.columns.size() - 1));
+    check(worksheet_autofilter(sheet, 0, 0, lxw_row_t(std::max(0, end - 1)), lxw_col_t(listing.columns.size() - 1)));
     widths.apply(sheet);
 }
 
@@ -128,16 +198,16 @@ void writeSummaries(lxw_worksheet* sheet, const std::vector<ExportTable>& summar
             const ExportColumn& exportColumn = summary.columns[column];
             if (exportColumn.kind == CellKind::Text) continue;
             const double total = columnTotal(summary, exportColumn);
-            lxw_format* format = formats.numberFormat(exportColumn.kind, true);
+            lxw_format* format = formats.forKind(exportColumn.kind, true);
             if (row == first) {
                 // No rows: a SUM over an empty range cannot be written, the total is zero.
-                worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), total, format);
+                writeNumber(sheet, row, int(column), total, format);
             } else {
                 char range[32];
                 lxw_rowcol_to_range(range, lxw_row_t(first), lxw_col_t(column), lxw_row_t(row - 1), lxw_col_t(column));
-                worksheet_write_formula_num(sheet, lxw_row_t(row), lxw_col_t(column),
-                                            QStringLiteral("=SUM(%1)").arg(QLatin1String(range)).toLatin1().constData(),
-                                            format, total);
+                check(worksheet_write_formula_num(sheet, lxw_row_t(row), lxw_col_t(column),
+                                                  QStringLiteral("=SUM(%1)").arg(QLatin1String(range)).toLatin1().constData(),
+                                                  format, total));
             }
             widths.fit(int(column), shownNumber(total, exportColumn.kind), true);
         }
@@ -146,15 +216,18 @@ void writeSummaries(lxw_worksheet* sheet, const std::vector<ExportTable>& summar
     widths.apply(sheet);
 }
 
-void writeParameters(lxw_worksheet* sheet, const std::vector<std::pair<QString, QString>>& parameters,
-                     const Formats& formats) {
+void writeParameters(lxw_worksheet* sheet, const std::vector<ExportParameter>& parameters, const Formats& formats) {
     Widths widths;
     int row = 0;
-    for (const auto& [label, value] : parameters) {
-        writeText(sheet, row, 0, label, formats.bold);
-        writeText(sheet, row, 1, value);
-        widths.fit(0, label, true);
-        widths.fit(1, value);
+    for (const ExportParameter& parameter : parameters) {
+        writeText(sheet, row, 0, parameter.label, formats.bold);
+        widths.fit(0, parameter.label, true);
+        if (parameter.kind == CellKind::Text) {
+            writeText(sheet, row, 1, parameter.value.toString());
+            widths.fit(1, parameter.value.toString());
+        } else {
+            writeMoment(sheet, row, 1, parameter.value, parameter.kind, formats, widths);
+        }
         ++row;
     }
     widths.apply(sheet);
@@ -169,6 +242,10 @@ lxw_worksheet* addSheet(lxw_workbook* workbook, const char* name) {
 }  // namespace
 
 void writeXlsx(const RunExport& run, const QString& path) {
+    // libxlsxwriter writes numbers, widths and margins with the C library's printf, which follows
+    // the locale: under a decimal comma the file would hold "233,1" and no reader would take it.
+    // The writer runs in the C locale on this thread alone, from the first call to the close.
+    const ThreadCLocale cNumbers;
     // libxlsxwriter writes only to a named file: it builds the workbook in a private folder and
     // the finished bytes go to the destination through the usual temporary-and-rename.
     QTemporaryDir scratch;
@@ -180,6 +257,10 @@ void writeXlsx(const RunExport& run, const QString& path) {
     options.tmpdir = const_cast<char*>(scratchFolder.constData());
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(built.constData(), &options));
     if (!workbook) throw data::Error::file(QStringLiteral("Não foi possível criar a planilha."));
+    // The workbook is dated by its emission, so one run's export is the same content every time.
+    lxw_doc_properties properties{};
+    properties.created = time_t(run.emitted.toSecsSinceEpoch());
+    check(workbook_set_properties(workbook.get(), &properties));
 
     const Formats formats(workbook.get());
     writeListing(addSheet(workbook.get(), "Carcaças"), run.listing, formats);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/stat.h>
 
 using namespace r214;
@@ -272,4 +273,48 @@ TEST(EmbeddedLogin, CommittedDataIsReadAndABusyDatabaseIsReportedAsBusy) {
     ASSERT_GT(QFileInfo(QDir(database.folder()).filePath(QStringLiteral("VELDA_PEC.sqlite-wal"))).size(), 0)
         << "the commit is still in the -wal file";
     EXPECT_EQ(scalar(*connection, lots).toInt(), 2);
+}
+
+// Oracle adds NUMBER values exactly; so do the engine's sums, which the summaries' weights are.
+TEST(EmbeddedRoutines, SumsAreExactAsOraclesAreAndOtherwiseAsSqlSums) {
+    TestDatabase database;
+    database.commit();
+    auto connection = database.connect();
+    struct Case {
+        const char* name;
+        const char* values;  // a VALUES list, or a SELECT giving column1
+        const char* type;
+        double sum;
+    };
+    const Case cases[] = {
+        {"tenths give the decimal", "VALUES (0.1), (0.2)", "real", 0.3},
+        {"three weights to the decigram", "VALUES (270.1), (270.1), (270.1)", "real", 810.3},
+        {"weighings added in the row first", "SELECT 200.1 + 73.0 AS column1 UNION ALL SELECT 0.1", "real", 273.2},
+        {"whole numbers stay whole", "VALUES (1), (2), (NULL)", "integer", 3},
+        {"a fraction makes the sum a fraction", "VALUES (1), (2.0)", "real", 3},
+        {"numeric text counts by its value", "VALUES ('0.1'), (0.2)", "real", 0.3},
+        {"only nulls give null", "VALUES (NULL), (NULL)", "null", 0},
+        {"no rows give null", "SELECT 1 AS column1 WHERE 0", "null", 0},
+        {"a whole sum past 64 bits becomes a double", "VALUES (9223372036854775807), (1)", "real", 9223372036854775808.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data::Query sum(*connection);
+        sum.setSql({QStringLiteral("SELECT typeof(SUM(column1)), SUM(column1) FROM (%1)").arg(QLatin1String(c.values))});
+        sum.open();
+        EXPECT_EQ(sum.value(0, 0).toString(), QLatin1String(c.type));
+        EXPECT_EQ(sum.value(0, 1).isNull(), c.type == std::string_view("null"));
+        EXPECT_EQ(sum.value(0, 1).toDouble(), c.sum);
+    }
+
+    // As a window function the sum moves with its frame.
+    data::Query window(*connection);
+    window.setSql({QStringLiteral("SELECT SUM(column1) OVER (ORDER BY column1 ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) "
+                                  "FROM (VALUES (0.1), (0.2), (0.3), (NULL)) ORDER BY column1 NULLS FIRST")});
+    window.open();
+    ASSERT_EQ(window.recordCount(), 4);
+    EXPECT_TRUE(window.value(0, 0).isNull());
+    EXPECT_EQ(window.value(1, 0).toDouble(), 0.1);
+    EXPECT_EQ(window.value(2, 0).toDouble(), 0.3);
+    EXPECT_EQ(window.value(3, 0).toDouble(), 0.5);
 }

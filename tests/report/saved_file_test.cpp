@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -163,9 +164,61 @@ TEST(Devices, PageImagesThatCannotBeWrittenLeaveNoTruncatedPage) {
     QTemporaryDir folder;
     {
         FileSizeLimit limit(4 * 1024);
-        EXPECT_THROW(writePngPages(listing.report, folder.path(), 80), r214::data::Error);
+        try {
+            writePngPages(listing.report, folder.path(), 80);
+            ADD_FAILURE() << "written";
+        } catch (const r214::data::Error& error) {
+            // Named as the user knows it.
+            const QString page = folder.filePath(QStringLiteral("page-001.png"));
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Não foi possível gravar %1:").arg(page)))
+                << error.message().toStdString();
+        }
     }
-    EXPECT_TRUE(entries(folder).isEmpty()) << entries(folder).join(u' ').toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << entries(folder).join(u' ').toStdString();
+}
+
+TEST(Devices, PageImagesOfARunReplaceTheFoldersAndAnEarlierRunsLastPagesGo) {
+    QTemporaryDir folder;
+    writeFile(folder.filePath(QStringLiteral("notas.txt")), "kept");
+    writeFile(folder.filePath(QStringLiteral("page-capa.png")), "kept");
+    Listing longer(40);
+    const int longerPages = writePngPages(longer.report, folder.path(), 30);
+    Listing shorter(15);
+    const int shorterPages = writePngPages(shorter.report, folder.path(), 30);
+    ASSERT_GT(longerPages, shorterPages);
+
+    QStringList expected{QStringLiteral("notas.txt"), QStringLiteral("page-capa.png")};
+    for (int page = 1; page <= shorterPages; ++page) expected << QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0'));
+    expected.sort();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+    // The pages are the shorter run's own, as it writes them into an empty folder.
+    QTemporaryDir fresh;
+    writePngPages(shorter.report, fresh.path(), 30);
+    for (int page = 1; page <= shorterPages; ++page) {
+        const QString name = QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(contents(folder.filePath(name)), contents(fresh.filePath(name))) << name.toStdString();
+    }
+}
+
+TEST(Devices, APageImageRunThatFailsLeavesTheFolderAsItFoundIt) {
+    QTemporaryDir folder;
+    Listing earlier(40);
+    writePngPages(earlier.report, folder.path(), 30);
+    const QStringList names = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    std::map<QString, QByteArray> before;
+    for (const QString& name : names) before[name] = contents(folder.filePath(name));
+
+    // Another listing that fails at its third page, two pages written: the disk filled up.
+    Listing failing(30);
+    failing.report.element<Label>(QStringLiteral("title")).caption = QStringLiteral("Outra listagem");
+    int headers = 0;
+    failing.report.header.beforePrint = [&headers] {
+        if (++headers == 3) throw r214::data::Error::file(QStringLiteral("Não há mais espaço no dispositivo"));
+    };
+    EXPECT_THROW(writePngPages(failing.report, folder.path(), 30), r214::data::Error);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
+    for (const QString& name : names) EXPECT_EQ(contents(folder.filePath(name)), before[name]) << name.toStdString();
 }
 
 TEST(Devices, PrintingToAFileWritesTheRangeOrFailsAsAnError) {

@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace r214;
 using r214::testing::fixtureDay;
@@ -26,6 +29,41 @@ QByteArray zipMember(const QString& zip, const QString& member) {
     if (!unzip.waitForFinished() || unzip.exitCode() != 0) ADD_FAILURE() << "unzip " << member.toStdString();
     return unzip.readAllStandardOutput();
 }
+
+// The names of an XLSX file's parts.
+QStringList zipMembers(const QString& zip) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
+    if (!unzip.waitForFinished() || unzip.exitCode() != 0) ADD_FAILURE() << "unzip -Z1";
+    return QString::fromUtf8(unzip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A text of the format as a reader takes it: "_xHHHH_" is the character HHHH.
+QString unescapedText(const QString& text) {
+    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString result;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = escaped.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(from, match.capturedStart() - from) + QChar(char16_t(match.captured(1).toUShort(nullptr, 16)));
+        from = match.capturedEnd();
+    }
+    return result + text.mid(from);
+}
+
+// The C library's locale of the whole process, as a host may set it, put back at the end.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name) : m_saved(std::setlocale(LC_ALL, nullptr)) {
+        m_set = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ProcessLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+    bool isSet() const { return m_set; }
+
+private:
+    std::string m_saved;
+    bool m_set = false;
+};
 
 struct Cell {
     QString type;  // "s" for a shared string, empty for a number
@@ -119,15 +157,24 @@ class RunExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        r214::testing::addReportFixture(database);
+        build({});
+    }
+
+    // The fixture's plant, with the changes a test makes to it, and the run of line 10 made ready.
+    void build(const QStringList& changes) {
+        report.reset();
+        session.reset();
+        database = std::make_unique<r214::testing::TestDatabase>();
+        r214::testing::addReportFixture(*database);
         // Descriptions with what a CSV file must quote: quotes, both separators, a line break.
-        database.exec(QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'Nelore \"PO\"; A,B' || char(13, 10) || 'fim' "
-                                     "WHERE ID_RACA = 1"));
+        database->exec(QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'Nelore \"PO\"; A,B' || char(13, 10) || 'fim' "
+                                      "WHERE ID_RACA = 1"));
         // Weights with decimals that still add up to whole kilograms.
-        database.exec(QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = PESO1 - 0.125 WHERE ID_CARCACA_PESAGEM = 2"));
-        database.exec(QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = PESO1 + 0.125 WHERE ID_CARCACA_PESAGEM = 4"));
-        database.commit();
-        session = r214::testing::connectSession(database, QStringLiteral("1"));
+        database->exec(QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = PESO1 - 0.125 WHERE ID_CARCACA_PESAGEM = 2"));
+        database->exec(QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = PESO1 + 0.125 WHERE ID_CARCACA_PESAGEM = 4"));
+        for (const QString& change : changes) database->exec(change);
+        database->commit();
+        session = r214::testing::connectSession(*database, QStringLiteral("1"));
         report = std::make_unique<reports::RastreabilidadeReport>(session->DBXConnection);
         report->selectLine(10);
         report->prepareRun(request);
@@ -136,7 +183,7 @@ protected:
 
     QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
 
-    r214::testing::TestDatabase database;
+    std::unique_ptr<r214::testing::TestDatabase> database;
     std::unique_ptr<session::TGlobal_Library> session;
     std::unique_ptr<reports::RastreabilidadeReport> report;
     const reports::RunRequest request{10, fixtureDay, 0, {}};
@@ -163,13 +210,13 @@ TEST_F(RunExportTest, ListingSheetHoldsNumbersAsNumbersUnderAFrozenFilteredHeade
         EXPECT_EQ(cell.type, u"s") << ref;
         return strings.value(cell.value.toInt());
     };
-    const char* headings[] = {"Seq.", "Espécie", "Raça", "Qualidade", "Tipificação", "Idade", "Hora", "Habilitação", "Peso"};
-    for (int column = 0; column < 9; ++column)
+    const char* headings[] = {"Seq.", "Espécie", "Raça", "Qualidade", "Tipificação", "Idade", "Data do Abate", "Hora",
+                              "Habilitação", "Peso"};
+    for (int column = 0; column < 10; ++column)
         EXPECT_EQ(text(QStringLiteral("%1%2").arg(QChar(u'A' + column)).arg(1).toLatin1().constData()),
                   QString::fromUtf8(headings[column]));
 
-    // Carcasses 1 to 4 of line 10: sequence and weight are numbers in the printed formats,
-    // the time stays text.
+    // Carcasses 1 to 4 of line 10: sequence and weight are numbers in the printed formats.
     const char* weights[] = {"210", "119.875", "0", "270.125"};
     for (int row = 2; row <= 5; ++row) {
         SCOPED_TRACE(row);
@@ -177,16 +224,14 @@ TEST_F(RunExportTest, ListingSheetHoldsNumbersAsNumbersUnderAFrozenFilteredHeade
         EXPECT_EQ(sequence.type, QString());
         EXPECT_EQ(sequence.value, QString::number(row - 1));
         EXPECT_EQ(formats.at(size_t(sequence.style)), u"0");
-        const Cell& weight = cells.at(QStringLiteral("I%1").arg(row));
+        const Cell& weight = cells.at(QStringLiteral("J%1").arg(row));
         EXPECT_EQ(weight.type, QString());
         EXPECT_EQ(weight.value, QLatin1String(weights[row - 2]));
         EXPECT_EQ(formats.at(size_t(weight.style)), u"#,##0.00");
-        EXPECT_EQ(cells.at(QStringLiteral("G%1").arg(row)).type, u"s");
     }
-    EXPECT_EQ(text("G5"), u"23:59:59");
     EXPECT_EQ(cells.count(QStringLiteral("A6")), 0u);
     EXPECT_TRUE(xml.contains(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"));
-    EXPECT_TRUE(xml.contains(R"(<autoFilter ref="A1:I5"/>)"));
+    EXPECT_TRUE(xml.contains(R"(<autoFilter ref="A1:J5"/>)"));
     EXPECT_TRUE(xml.contains(R"(<col min="2" max="2" width=)"));
 }
 
@@ -243,7 +288,11 @@ TEST_F(RunExportTest, ParametersSheetStatesTheRun) {
     };
     for (int row = 0; row < 7; ++row) {
         EXPECT_EQ(strings.value(cells.at(QStringLiteral("A%1").arg(row + 1)).value.toInt()), QString::fromUtf8(expected[row][0]));
-        EXPECT_EQ(strings.value(cells.at(QStringLiteral("B%1").arg(row + 1)).value.toInt()), QString::fromUtf8(expected[row][1]));
+        const Cell& value = cells.at(QStringLiteral("B%1").arg(row + 1));
+        if (value.type == u"s")
+            EXPECT_EQ(strings.value(value.value.toInt()), QString::fromUtf8(expected[row][1]));
+        else  // a dated cell, shown in its format (see DaysAndTimesAreDatedCellsInBrazilianFormats)
+            EXPECT_TRUE(row == 1 || row == 6) << row;
     }
 }
 
@@ -279,23 +328,30 @@ TEST_F(RunExportTest, CsvReadsBackAsTheQueryRowsWhateverTheDescriptionsHold) {
                 for (size_t column = 0; column < table.columns.size(); ++column) {
                     const QVariant value = table.rows->value(row, table.columns[column].field);
                     const QString field = rows[size_t(row + 1)][int(column)];
-                    if (table.columns[column].kind == reports::CellKind::Text) {
-                        EXPECT_EQ(field, value.toString());
-                    } else {
+                    switch (table.columns[column].kind) {
+                    case reports::CellKind::Text:
+                    case reports::CellKind::Time: EXPECT_EQ(field, value.toString()); break;
+                    case reports::CellKind::Date: EXPECT_EQ(field, u"15/12/2026"); break;
+                    case reports::CellKind::DateTime: ADD_FAILURE() << "no moments in the CSV tables"; break;
+                    case reports::CellKind::Count:
+                    case reports::CellKind::Weight: {
                         EXPECT_FALSE(field.contains(c.decimal == u',' ? u'.' : u','));
-                        EXPECT_EQ(QString(field).replace(c.decimal, u'.').toDouble(), value.toDouble());
+                        const bool weight = table.columns[column].kind == reports::CellKind::Weight;
+                        EXPECT_EQ(field, report::formatNumber(value.toDouble(), weight ? "0.00" : "0", c.locale)) << field.toStdString();
+                        break;
+                    }
                     }
                 }
             }
         }
     }
-    // The last file written is the United States one: the description that needed quoting and a
-    // weight with decimals, as they are.
+    // The last file written is the United States one: the description that needed quoting as it
+    // is, and a weight with decimals as printed.
     QFile listing(path("r214.csv"));
     ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
     const QByteArray text = listing.readAll();
     EXPECT_TRUE(text.contains("\"Nelore \"\"PO\"\"; A,B\r\nfim\"")) << text.constData();
-    EXPECT_TRUE(text.contains(",119.875\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains(",15/12/2026,06:06:00,CHN,119.88\r\n")) << text.constData();
 }
 
 TEST_F(RunExportTest, AFileThatCannotBeWrittenIsAnErrorAndNothingAppears) {
@@ -333,4 +389,175 @@ TEST(CsvStyle, FollowsTheLocalesDecimalMark) {
 
 TEST(ExportBaseName, NamesTheDateAndTheLine) {
     EXPECT_EQ(reports::exportBaseName({10, QDate(2026, 12, 5), 7, {}}), u"R214 2026-12-05 Linha 10");
+}
+
+TEST_F(RunExportTest, XlsxIsTheSameBytesWhateverTheProcessLocale) {
+    const reports::RunExport run = reports::runExport(*report, request, emitted);
+    {
+        // A host running with Brazilian settings: printf writes "233,1".
+        ProcessLocale brazil("pt_BR.UTF-8");
+        if (!brazil.isSet()) GTEST_SKIP() << "the pt_BR.UTF-8 locale is not installed";
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+        reports::writeXlsx(run, path("comma.xlsx"));
+        // The host's locale is left as it was.
+        EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    }
+    {
+        ProcessLocale c("C");
+        reports::writeXlsx(run, path("point.xlsx"));
+    }
+    // Part for part the same; only the archive's own timestamps may differ.
+    const QStringList members = zipMembers(path("point.xlsx"));
+    EXPECT_EQ(zipMembers(path("comma.xlsx")), members);
+    for (const QString& member : members) {
+        const QString literal = QString(member).replace(u'[', QStringLiteral("[[]"));  // unzip reads a pattern
+        EXPECT_EQ(zipMember(path("comma.xlsx"), literal), zipMember(path("point.xlsx"), literal)) << member.toStdString();
+    }
+
+    const QByteArray listing = zipMember(path("comma.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(listing.contains("<v>119.875</v>")) << listing.constData();
+    EXPECT_TRUE(listing.contains(R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>)"));
+    static const QRegularExpression decimalComma(QStringLiteral(R"((<v>|=")-?[0-9]+,[0-9])"));
+    for (const char* sheet : {"sheet1", "sheet2", "sheet3"}) {
+        const QString xml = QString::fromUtf8(zipMember(path("comma.xlsx"), QStringLiteral("xl/worksheets/%1.xml").arg(QLatin1String(sheet))));
+        EXPECT_FALSE(xml.contains(decimalComma)) << sheet << ": " << xml.toStdString();
+    }
+}
+
+TEST_F(RunExportTest, DaysAndTimesAreDatedCellsInBrazilianFormats) {
+    reports::writeXlsx(reports::runExport(*report, request, emitted), path("r214.xlsx"));
+    const QString zip = path("r214.xlsx");
+    const std::vector<QString> formats = styleFormats(zipMember(zip, QStringLiteral("xl/styles.xml")));
+    const double day = double(QDate(1899, 12, 30).daysTo(fixtureDay));  // the spreadsheet's day number
+    const auto dated = [&formats](const Cell& cell, const char* format) {
+        EXPECT_EQ(cell.type, QString()) << "a number, not a text";
+        EXPECT_EQ(formats.at(size_t(cell.style)), QLatin1String(format));
+        return cell.value.toDouble();
+    };
+
+    // The listing: the slaughter day of every row and its time of weighing.
+    const std::map<QString, Cell> listing = sheetCells(zipMember(zip, QStringLiteral("xl/worksheets/sheet1.xml")));
+    const int seconds[] = {6 * 3600 + 5 * 60 + 9, 6 * 3600 + 6 * 60, 7 * 3600, 23 * 3600 + 59 * 60 + 59};
+    for (int row = 2; row <= 5; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(dated(listing.at(QStringLiteral("G%1").arg(row)), "dd/mm/yyyy"), day);
+        EXPECT_NEAR(dated(listing.at(QStringLiteral("H%1").arg(row)), "hh:mm:ss") * 86400, seconds[row - 2], 1e-6);
+    }
+
+    // The parameters: the day of the run and its emission.
+    const std::map<QString, Cell> parameters = sheetCells(zipMember(zip, QStringLiteral("xl/worksheets/sheet3.xml")));
+    EXPECT_EQ(dated(parameters.at(QStringLiteral("B2")), "dd/mm/yyyy"), day);
+    EXPECT_NEAR(dated(parameters.at(QStringLiteral("B7")), "dd/mm/yyyy hh:mm"), day + (14 * 60 + 30) / 1440.0, 1e-9);
+
+    // The CSV listing carries the same day, as the report shows it.
+    reports::writeCsv(reports::runExport(*report, request, emitted), path("r214.csv"), false);
+    QFile csv(path("r214.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll().mid(3)), u';');
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].mid(6, 2), (QStringList{QStringLiteral("Data do Abate"), QStringLiteral("Hora")}));
+    EXPECT_EQ(rows[4].mid(6, 2), (QStringList{QStringLiteral("15/12/2026"), QStringLiteral("23:59:59")}));
+}
+
+TEST_F(RunExportTest, SummaryWeightsAndTotalsAreTheDecimalsTheReportPrints) {
+    // Three carcasses of 270.1 kg, in three breeds and two species: added in binary floating
+    // point, they make 810.3000000000001.
+    build({QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = 270.1, PESO2 = NULL WHERE ID_CARCACA_PESAGEM IN (1, 2, 4)")});
+    const reports::RunExport run = reports::runExport(*report, request, emitted);
+    for (const reports::ExportTable& summary : run.summaries) {
+        SCOPED_TRACE(summary.title.toStdString());
+        EXPECT_EQ(reports::columnTotal(summary, summary.columns.back()), 810.3);
+    }
+    reports::writeXlsx(run, path("r214.xlsx"));
+    const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet2.xml")));
+    // Espécie: Bovino 540.2, Bubalino 270.1, and the total line.
+    EXPECT_EQ(cells.at(QStringLiteral("C3")).value, u"540.2");
+    EXPECT_EQ(cells.at(QStringLiteral("C4")).value, u"270.1");
+    EXPECT_EQ(cells.at(QStringLiteral("C5")).value, u"810.3");
+    for (const auto& [reference, cell] : cells)
+        EXPECT_FALSE(cell.value.contains(QStringLiteral("0000"))) << reference.toStdString() << " " << cell.value.toStdString();
+
+    const QStringList files = reports::writeCsv(run, path("r214.csv"), true);
+    QFile species(files[1]);
+    ASSERT_TRUE(species.open(QIODevice::ReadOnly));
+    const QByteArray text = species.readAll();
+    EXPECT_TRUE(text.contains("Bovino;3;540,20\r\nBubalino;1;270,10\r\n")) << text.constData();
+}
+
+TEST_F(RunExportTest, CsvTextsThatWouldBeFormulasGetAnApostropheAndNumbersStayNumbers) {
+    build({QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '=1+1' WHERE ID_RACA = 1"),
+           QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '@SOMA(A1;B1)' WHERE ID_RACA = 2"),
+           QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = -12.5, PESO2 = NULL WHERE ID_CARCACA_PESAGEM = 2")});
+    const reports::RunExport run = reports::runExport(*report, request, emitted);
+    reports::writeCsv(run, path("r214.csv"), false);
+    QFile csv(path("r214.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll().mid(3)), u';');
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1][2], u"'=1+1");
+    EXPECT_EQ(rows[2][9], u"-12,50");  // a negative weight is a number
+    EXPECT_EQ(rows[4][2], u"'@SOMA(A1;B1)");
+
+    // The workbook keeps them as texts, as they are.
+    reports::writeXlsx(run, path("r214.xlsx"));
+    const QStringList strings = sharedStrings(zipMember(path("r214.xlsx"), QStringLiteral("xl/sharedStrings.xml")));
+    const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_EQ(cells.at(QStringLiteral("C2")).type, u"s");
+    EXPECT_EQ(strings.value(cells.at(QStringLiteral("C2")).value.toInt()), u"=1+1");
+    EXPECT_EQ(cells.at(QStringLiteral("J3")).value, u"-12.5");
+}
+
+TEST_F(RunExportTest, XlsxTextsReadBackAsTypedButForNulCharacters) {
+    build({QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '_x0041_ e _X0042_' WHERE ID_RACA = 1"),
+           QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'a' || char(1) || 'b' WHERE ID_RACA = 2"),
+           QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'antes' || char(0) || 'depois' WHERE ID_RACA = 3")});
+    reports::writeXlsx(reports::runExport(*report, request, emitted), path("r214.xlsx"));
+    const QStringList strings = sharedStrings(zipMember(path("r214.xlsx"), QStringLiteral("xl/sharedStrings.xml")));
+    const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")));
+    const auto readBack = [&](const char* reference) {
+        return unescapedText(strings.value(cells.at(QLatin1String(reference)).value.toInt()));
+    };
+    EXPECT_EQ(readBack("C2"), u"_x0041_ e _X0042_");
+    EXPECT_EQ(readBack("C4"), u"antesdepois");
+    EXPECT_EQ(readBack("C5"), QStringLiteral("a\u0001b"));
+}
+
+TEST_F(RunExportTest, AWeightThatIsNotAFiniteNumberIsRefusedNamingItsRow) {
+    build({QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = 1e999 WHERE ID_CARCACA_PESAGEM = 4")});
+    const reports::RunExport run = reports::runExport(*report, request, emitted);
+    const QString expected = QStringLiteral("Não foi possível exportar: \"Peso\" da linha de Seq. 4 em \"Carcaças\" não é um número finito.");
+    for (const char* name : {"r214.xlsx", "r214.csv"}) {
+        SCOPED_TRACE(name);
+        try {
+            if (QString::fromLatin1(name).endsWith(QStringLiteral(".xlsx")))
+                reports::writeXlsx(run, path(name));
+            else
+                reports::writeCsv(run, path(name), true);
+            ADD_FAILURE() << "written";
+        } catch (const data::Error& error) {
+            EXPECT_EQ(error.message(), expected);
+        }
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST(NeutralisedText, OnlyTextsAFormulaCouldStartWithGetAnApostrophe) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"a formula", "=1+1", "'=1+1"},
+        {"a plus", "+55 11 5555", "'+55 11 5555"},
+        {"a minus", "-5", "'-5"},
+        {"an at sign", "@SOMA(A1)", "'@SOMA(A1)"},
+        {"a leading tab", "\t=1+1", "'\t=1+1"},
+        {"a leading carriage return", "\r=1+1", "'\r=1+1"},
+        {"plain text", "Nelore", "Nelore"},
+        {"a sign inside", "a=b-c", "a=b-c"},
+        {"a leading blank", " =1", " =1"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(reports::neutralisedText(QString::fromUtf8(c.text)), QString::fromUtf8(c.kept)) << c.name;
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <sqlite3.h>
+
+namespace r214::embedded {
+
+// Puts SUM in place of SQLite's own on a connection of the engine, so that sums come out as
+// Oracle's sums of NUMBER values do: exact in decimal (see data::DecimalSum), where SQLite adds
+// in binary floating point and a day of carcass weights ends in ...0000001. As SQL's SUM it
+// skips nulls and gives null when there is nothing to add; whole numbers give a whole number
+// while the sum fits 64 bits (past that, a double rather than SQLite's overflow error, as
+// Oracle's larger numbers would still add up), anything else a double. Text counts by its
+// numeric value, as in SQLite. It works as a window function too.
+void registerExactSum(sqlite3* db);
+
+}  // namespace r214::embedded

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <locale.h>
+
+namespace r214::reports {
+
+// While it lives, the calling thread formats and reads numbers, and everything else a C library
+// takes from the locale, as the C locale does (a decimal point, no grouping), whatever locale the
+// process runs in. It is for C code that writes file formats with printf, such as the XLSX
+// writer, whose files must be the same bytes on every host. The process's locale and every other
+// thread stay as they are: a host's locale is the host's. Made and destroyed on one thread; one
+// file per platform implements it.
+class ThreadCLocale {
+public:
+    ThreadCLocale();
+    ~ThreadCLocale();
+    ThreadCLocale(const ThreadCLocale&) = delete;
+    ThreadCLocale& operator=(const ThreadCLocale&) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous;  // the thread's locale before, put back at the end
+};
+
+}  // namespace r214::reports
