@@ -28,16 +28,10 @@ QString neutralisedText(const QString& text);
 
 // Writes the listing to path and, when asked, each summary to a file beside it named after its
 // title ("r214 - Espécie.csv"): UTF-8 with a byte order mark, CRLF line ends, numbers without
-<<<<<<< HEAD
-// grouping, counts whole and weights to the gram. Each file appears only when complete; a file that cannot
-// be written is an error. Returns the paths written, the listing first.
-QStringList writeCsv(const RunExport& run, const QString& path, bool withSummaries, const QLocale& locale = report::plantLocale());
-=======
 // grouping, counts whole and weights with two decimals as printed, days as "dd/mm/yyyy" and
 // times of day as "hh:mm:ss", texts neutralised. Each file appears only when complete; a file
 // that cannot be written, or a weight that is not a finite number, is an error. Returns the
 // paths written, the listing first.
-QStringList writeCsv(const RunExport& run, const QString& path, bool withSummaries, const QLocale& locale = QLocale());
->>>>>>> exports
+QStringList writeCsv(const RunExport& run, const QString& path, bool withSummaries, const QLocale& locale = report::plantLocale());
 
 }  // namespace r214::reports
