@@ -3,6 +3,7 @@
 #include "report/data_pipeline.h"
 #include "report/display_format.h"
 #include "report/fonts.h"
+#include "report/text_fit.h"
 
 #include <cmath>
 
@@ -38,8 +39,6 @@ QRect sizedToText(const QRect& box, Qt::Alignment alignment, int width) {
     return QRect(box.left(), box.top(), width, box.height());
 }
 
-constexpr int smallestNumberPercent = 60;
-
 // How far a text drawn in a smaller font moves down so that its baseline stays where the
 // template's font puts it, in line with the texts beside it.
 int baselineShift(const FontSpec& font, const FontSpec& smaller, Qt::Alignment alignment) {
@@ -48,6 +47,15 @@ int baselineShift(const FontSpec& font, const FontSpec& smaller, Qt::Alignment a
     if (alignment & Qt::AlignBottom) return int(std::lround(-descent));
     if (alignment & Qt::AlignVCenter) return int(std::lround((ascent - descent) / 2));
     return int(std::lround(ascent));
+}
+
+// How wide a text sized to its text may be: as far as the room on the side or sides it grows to;
+// a centred text stays centred on its box.
+int widthWithin(const Box& box, Qt::Alignment alignment, Span room) {
+    const int centre = box.left + box.width / 2;
+    if (alignment & Qt::AlignRight) return box.right() - room.left;
+    if (alignment & Qt::AlignHCenter) return 2 * std::min(centre - room.left, room.right - centre);
+    return room.right - box.left;
 }
 
 QRect fitKeepingAspect(const QSize& picture, const QRect& box) {
@@ -99,7 +107,7 @@ bool PageGenerator::layOutNext(Page& page) {
     page = Page{++m_pageNumber, QSize(setup.paperWidth, setup.paperHeight), m_fonts, {}, {}, {}, {}};
     DataPipeline* pipeline = m_report.pipeline;
     const Values rowValues = [pipeline](const QString& field) { return pipeline ? pipeline->value(field) : QVariant(); };
-    const auto placement = [&](int y) { return Placement{page, setup.marginLeft, y, rowValues, m_runningSums}; };
+    const auto placement = [&](int y) { return Placement{page, setup.marginLeft, y, setup.printableWidth(), rowValues, m_runningSums}; };
     const int footerTop = setup.paperHeight - setup.marginBottom - m_report.footer.height;
 
     int y = setup.marginTop;
@@ -135,53 +143,51 @@ bool PageGenerator::layOutNext(Page& page) {
 
 int PageGenerator::layoutBand(Band& band, const Placement& at) {
     if (band.kind != BandKind::Detail && band.beforePrint) band.beforePrint();
-    for (Element& element : band.elements) layoutElement(element, at);
+    for (Element& element : band.elements) layoutElement(element, band, at);
     return bandHeight(band);
 }
 
 void PageGenerator::addText(const Placement& at, const Box& box, const FontSpec& font, Qt::Alignment alignment,
                             const QString& text, Fit fit) {
-    if (text.isEmpty()) return;
     QRect area = absolute(box, at.x, at.y);
+    const int width = fit.sizedWithin ? widthWithin(box, alignment, *fit.sizedWithin) : box.width;
+    if (text.isEmpty() || width <= 0) return;
     FontSpec drawn = font;
-    if (fit == Fit::AutoSize) {
-        area = sizedToText(area, alignment, textWidth(font, text));
-    } else if (fit == Fit::Figures) {
-        // A number cut at its box's edge reads as another, smaller number: one too wide is drawn
-        // smaller, in steps of 5 % down to 60 % of its size, and past that runs over its box.
-        // Dates and times are held to the same rule.
-        int width = textWidth(font, text);
-        if (width > area.width()) {
-            int percent = std::clamp(int(20.0 * area.width() / width) * 5, smallestNumberPercent, 95);
-            for (;; percent -= 5) {
-                drawn.pointSize = font.pointSize * percent / 100.0;
-                width = textWidth(drawn, text);
-                if (width <= area.width() || percent == smallestNumberPercent) break;
-            }
-            area.translate(0, baselineShift(font, drawn, alignment));
-            if (width > area.width()) area = sizedToText(area, alignment, width);
-        }
+    QString shown = text;
+    if (fit.figures) {
+        drawn = figureFont(font, text, width);
+    } else {
+        // What stands beside a text in the template (the SIF beside the destinations, the next
+        // column) must stay readable: a text too long for its place is cut with "…". The whole
+        // text stays in the rows and the exports.
+        shown = elidedToWidth(font, text, width);
+        if (shown.isEmpty()) return;
     }
-    at.page.texts.push_back({area, fontIndex(drawn), int(alignment), text});
+    if (fit.sizedWithin) area = sizedToText(area, alignment, textWidth(drawn, shown));
+    if (!(drawn == font)) area.translate(0, baselineShift(font, drawn, alignment));
+    at.page.texts.push_back({area, fontIndex(drawn), int(alignment), shown});
 }
 
-void PageGenerator::layoutElement(Element& element, const Placement& at) {
+void PageGenerator::layoutElement(Element& element, const Band& band, const Placement& at) {
+    const auto roomIfSized = [&](bool autoSize) {
+        return autoSize ? std::optional(roomBeside(band, element, at.width)) : std::nullopt;
+    };
     std::visit(
         [&](auto& e) {
             using T = std::decay_t<decltype(e)>;
             if (!e.visible) return;
             if constexpr (std::is_same_v<T, Label>) {
-                addText(at, e.box, e.font, e.alignment, e.caption, e.autoSize ? Fit::AutoSize : Fit::Clip);
+                addText(at, e.box, e.font, e.alignment, e.caption, {false, roomIfSized(e.autoSize)});
             } else if constexpr (std::is_same_v<T, DataField>) {
                 const QVariant value = e.pipeline ? e.pipeline->value(e.field) : at.values(e.field);
-                const Fit fit = e.autoSize ? Fit::AutoSize : printsInFigures(value, e.displayFormat) ? Fit::Figures : Fit::Clip;
-                addText(at, e.box, e.font, e.alignment, formatValue(value, e.displayFormat), fit);
+                addText(at, e.box, e.font, e.alignment, formatValue(value, e.displayFormat),
+                        {printsInFigures(value, e.displayFormat), roomIfSized(e.autoSize)});
             } else if constexpr (std::is_same_v<T, SystemValue>) {
                 const QString text = e.kind == SystemValueKind::PageNumber ? QString::number(m_pageNumber)
                                                                            : formatDateTime(m_printTime, e.displayFormat);
-                addText(at, e.box, e.font, e.alignment, text, Fit::Figures);
+                addText(at, e.box, e.font, e.alignment, text, {.figures = true});
             } else if constexpr (std::is_same_v<T, SumTotal>) {
-                addText(at, e.box, e.font, e.alignment, formatNumber(at.sums.value(e.field), e.displayFormat), Fit::Figures);
+                addText(at, e.box, e.font, e.alignment, formatNumber(at.sums.value(e.field), e.displayFormat), {.figures = true});
             } else if constexpr (std::is_same_v<T, Line>) {
                 // A rule lies inside its box, half its weight in from the edge it follows, so the
                 // rules of neighbouring bands and the outlines of shapes meet where their boxes do.
@@ -231,7 +237,7 @@ void PageGenerator::layoutSubReport(const SubReport& sub, const Placement& at) {
     int y = at.y + sub.box.top;
     const int limit = y + sub.box.height;
     const Values none = [](const QString&) { return QVariant(); };
-    y += layoutBand(definition.title, Placement{at.page, x, y, none, totals});
+    y += layoutBand(definition.title, Placement{at.page, x, y, definition.pageWidth, none, totals});
 
     const int detailHeight = std::max(1, definition.detail.height);
     const int capacity = std::max(0, (limit - y - definition.summary.height) / detailHeight);
@@ -241,7 +247,7 @@ void PageGenerator::layoutSubReport(const SubReport& sub, const Placement& at) {
     QHash<QString, double> leftOut = totals;
     for (int row = 0; row < shown; ++row, pipeline->next()) {
         for (const QString& field : summed) leftOut[field] -= pipeline->value(field).toDouble();
-        y += layoutBand(definition.detail, Placement{at.page, x, y, rowValues, totals});
+        y += layoutBand(definition.detail, Placement{at.page, x, y, definition.pageWidth, rowValues, totals});
     }
     if (rows > shown && capacity > 0) {
         QString descriptionField;
@@ -256,9 +262,9 @@ void PageGenerator::layoutSubReport(const SubReport& sub, const Placement& at) {
             if (summed.contains(field)) return leftOut.value(field);
             return {};
         };
-        y += layoutBand(definition.detail, Placement{at.page, x, y, overflow, totals});
+        y += layoutBand(definition.detail, Placement{at.page, x, y, definition.pageWidth, overflow, totals});
     }
-    layoutBand(definition.summary, Placement{at.page, x, y, none, totals});
+    layoutBand(definition.summary, Placement{at.page, x, y, definition.pageWidth, none, totals});
 }
 
 std::vector<Page> generateAllPages(Report& report, QDateTime printTime) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/page.h"
+#include "report/text_fit.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,6 +30,7 @@ private:
         Page& page;
         int x;
         int y;
+        int width;  // the band's, which texts sized to their text stay within
         const Values& values;
         const QHash<QString, double>& sums;
     };
@@ -37,11 +39,15 @@ private:
     void start();
     int bandHeight(const Band& band) const;
     int layoutBand(Band& band, const Placement& at);
-    void layoutElement(Element& element, const Placement& at);
+    void layoutElement(Element& element, const Band& band, const Placement& at);
     void layoutSubReport(const SubReport& sub, const Placement& at);
-    // How a text meets its box: clipped to it, sizing the box to the text, or, for a number or
-    // a date, drawn smaller or over the box's edge rather than losing a figure.
-    enum class Fit { Clip, AutoSize, Figures };
+    // How a text meets its place (text_fit.h): a number or a date is drawn smaller rather than
+    // lose a figure, any other text is cut with "…"; its place is its box or, for a text sized
+    // to its text, the room beside its box.
+    struct Fit {
+        bool figures = false;
+        std::optional<Span> sizedWithin;
+    };
     void addText(const Placement& at, const Box& box, const FontSpec& font, Qt::Alignment alignment,
                  const QString& text, Fit fit);
     int fontIndex(const FontSpec& font);

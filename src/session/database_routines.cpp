@@ -2,17 +2,12 @@
 
 #include "data/error.h"
 #include "data/query.h"
+#include "session/bitmap_decoder.h"
 #include "session/day_number.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 namespace r214::session {
 
 namespace {
-
-constexpr qsizetype largestLogoBytes = 16 * 1024 * 1024;
-constexpr int largestLogoSide = 8000;
 
 // The IN-list column for each accepted type code; null for a kind that is refused.
 const char* inListColumn(int typeCode) {
@@ -31,17 +26,6 @@ const char* inListColumn(int typeCode) {
 }
 
 }  // namespace
-
-QImage decodeBitmap(const QByteArray& bytes) {
-    if (bytes.size() < 2 || bytes.size() > largestLogoBytes || !bytes.startsWith("BM")) return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > largestLogoSide || size.height() > largestLogoSide) return {};
-    return reader.read();
-}
 
 QImage LogotipoEmpresa(data::Connection& connection) {
     try {

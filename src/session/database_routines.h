@@ -21,7 +21,4 @@ void LimpaClausulaIn(data::Connection& connection, qint32 Chave);
 // "Tipo de dado inválido!" for a kind the table cannot hold.
 void InsereClausulaIn(data::Connection& connection, qint32 Chave, const VariantValue& Dados);
 
-// A Windows bitmap file's bytes as an image, within sane limits; null for anything else.
-QImage decodeBitmap(const QByteArray& bytes);
-
 }  // namespace r214::session
