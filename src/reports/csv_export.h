@@ -17,7 +17,8 @@ struct CsvStyle {
 CsvStyle csvStyle(const QLocale& locale);
 
 // One field as RFC 4180 wants it: quoted, with quotes doubled, when it holds the separator, a
-// quote or a line break.
+// quote, a line break or a tab. Other control characters (NUL, ESC, DEL, ...) are never written:
+// each becomes U+FFFD, the replacement character.
 QString csvField(const QString& text, QChar separator);
 
 // Writes the listing to path and, when asked, each summary to a file beside it named after its
