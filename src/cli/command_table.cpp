@@ -20,7 +20,8 @@ const QList<Option>& options() {
         {"--line", "ID", "linha de produção (ativa, de uma empresa permitida ao usuário)"},
         {"--date", "AAAA-MM-DD", "data do abate"},
         {"--lot", "SEQ", "sequência do lote de abate; sem ela, todos os lotes"},
-        {"--dest", "CÓDIGO", "sigla de um destino; repita a opção para vários", true},
+        {"--dest", "CÓDIGO", "sigla de um destino, ou várias separadas por vírgulas, ponto e vírgula ou espaços; a opção pode "
+                            "ser repetida", true},
         {"-o", "ARQUIVO", "o arquivo a gravar: o PDF (pdf) ou a planilha (export)"},
         {"--png", "PASTA", "grava uma imagem PNG de cada página, a 80 dpi, na PASTA"},
         {"--format", "xlsx|csv", "formato da planilha"},

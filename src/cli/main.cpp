@@ -2,6 +2,7 @@
 #include "command_table.h"
 #include "data/error.h"
 #include "library/application.h"
+#include "standard_output.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -21,6 +22,20 @@ void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& message
 
 void print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Help and version are the command's output: when standard output cannot take them (a full
+// disk, /dev/full), that is a failure told on standard error.
+int printResult(const QString& text) {
+    try {
+        r214::cli::StandardOutput out;
+        out << text;
+        out.finish();
+        return r214::cli::exitDone;
+    } catch (const std::exception& error) {
+        print(stderr, QStringLiteral("r214: %1\n").arg(r214::data::messageForUser(error)));
+        return r214::cli::exitFailure;
+    }
 }
 
 }  // namespace
@@ -44,14 +59,8 @@ int main(int argc, char** argv) {
         return exitUsage;
     }
     const QString first = words.takeFirst();
-    if (first == u"--help" || first == u"-h") {
-        print(stdout, toolHelp());
-        return exitDone;
-    }
-    if (first == u"--version") {
-        print(stdout, QStringLiteral("r214 %1\n").arg(QLatin1String(R214_VERSION)));
-        return exitDone;
-    }
+    if (first == u"--help" || first == u"-h") return printResult(toolHelp());
+    if (first == u"--version") return printResult(QStringLiteral("r214 %1\n").arg(QLatin1String(R214_VERSION)));
     const Command* command = findCommand(first);
     if (!command) {
         print(stderr, QStringLiteral("r214: comando desconhecido: %1\n\n").arg(first) + toolHelp());
@@ -59,10 +68,7 @@ int main(int argc, char** argv) {
     }
     try {
         const Arguments arguments(*command, words);
-        if (arguments.flag(QStringLiteral("--help"))) {
-            print(stdout, commandHelp(*command));
-            return exitDone;
-        }
+        if (arguments.flag(QStringLiteral("--help"))) return printResult(commandHelp(*command));
         return command->run(arguments);
     } catch (const UsageError& error) {
         print(stderr, QStringLiteral("r214: %1\n").arg(QString::fromUtf8(error.what())) + usageLine(*command) +

@@ -3,11 +3,13 @@
 #include "arguments.h"
 
 #include "data/error.h"
+#include "data/protected_files.h"
 #include "session/secret_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,8 +17,15 @@ namespace r214::cli {
 
 namespace {
 
+// The tool reads one password file in its life, and no output of the command may replace it.
+void keepFromOutputs(const QString& path) {
+    static std::optional<data::ProtectedFiles> passwordFile;
+    passwordFile.emplace(QStringList{path}, QStringLiteral("o arquivo da senha do banco de dados"));
+}
+
 QString passwordFromFile(const QString& path) {
     if (QFileInfo::exists(path)) session::checkSecretFile(path, QStringLiteral("a senha do banco de dados"));
+    keepFromOutputs(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw data::Error::file(QStringLiteral("Não foi possível ler a senha de %1: %2").arg(path, file.errorString()));

@@ -2,6 +2,8 @@
 
 #include "arguments.h"
 
+#include "reports/destination_filter.h"
+
 #include <QRegularExpression>
 
 namespace r214::cli {
@@ -18,6 +20,9 @@ reports::RunRequest readReportRequest(const Arguments& arguments) {
         throw UsageError(QStringLiteral("a opção --date recebe uma data AAAA-MM-DD, não \"%1\"").arg(date));
     request.sequencia = double(arguments.wholeNumber(QStringLiteral("--lot")).value_or(0));
     request.destinationLines = arguments.values(QStringLiteral("--dest"));
+    for (const QString& value : request.destinationLines)
+        if (reports::destinationCodes({value}).isEmpty())
+            throw UsageError(QStringLiteral("a opção --dest recebe um ou mais códigos de destino, não \"%1\"").arg(value));
     return request;
 }
 

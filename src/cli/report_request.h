@@ -11,8 +11,9 @@ namespace r214::cli {
 class Arguments;
 
 // What a report run is asked for on the command line: --line, --date, --lot and --dest. Throws
-// UsageError unless --line and --lot are whole numbers of no sign and --date is a calendar
-// date written YYYY-MM-DD, nothing more.
+// UsageError unless --line and --lot are whole numbers of no sign, --date is a calendar date
+// written YYYY-MM-DD, nothing more, and every --dest holds at least one code (one or several,
+// separated as on a line of the window's destinations box).
 reports::RunRequest readReportRequest(const Arguments& arguments);
 
 // The report with the run's data steps done as the window does them: the line chosen among the

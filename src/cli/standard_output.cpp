@@ -2,23 +2,37 @@
 
 #include "data/error.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <unistd.h>
 
 namespace r214::cli {
 
 StandardOutput::StandardOutput() {
-    // The descriptor, not stdio's FILE, so that a failed write reaches the file's error.
-    if (!m_file.open(STDOUT_FILENO, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        throw data::Error::file(QStringLiteral("Não foi possível abrir a saída padrão."));
-    m_stream.setDevice(&m_file);
+    m_descriptor.open(QIODevice::WriteOnly);
+    m_stream.setDevice(&m_descriptor);
 }
 
 void StandardOutput::finish() {
     m_stream.flush();
-    const bool flushed = m_file.flush();
-    if (m_stream.status() != QTextStream::Ok || !flushed || m_file.error() != QFileDevice::NoError)
-        throw data::Error::file(QStringLiteral("Não foi possível escrever na saída padrão: %1").arg(m_file.errorString()));
+    if (m_stream.status() != QTextStream::Ok)
+        throw data::Error::file(QStringLiteral("Não foi possível escrever na saída padrão: %1").arg(m_descriptor.errorString()));
+}
+
+qint64 StandardOutput::Descriptor::writeData(const char* data, qint64 length) {
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t written = ::write(STDOUT_FILENO, data + done, size_t(length - done));
+        if (written > 0) {
+            done += written;
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // A short write leaves the rest to this next one, which fails with the reason.
+            setErrorString(written < 0 ? qt_error_string(errno) : QStringLiteral("a gravação foi interrompida"));
+            return -1;
+        }
+    }
+    return length;
 }
 
 }  // namespace r214::cli

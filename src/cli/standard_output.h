@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFile>
+#include <QIODevice>
 #include <QTextStream>
 
 namespace r214::cli {
@@ -19,11 +19,23 @@ public:
         return *this;
     }
 
-    // Sends what is buffered; throws when any write failed.
+    // Sends what is buffered; throws, with the system's reason, when any write failed.
     void finish();
 
 private:
-    QFile m_file;
+    // Writes straight to the descriptor until each block is out, or fails with the system's reason:
+    // Qt's file device takes a short write (the disk filling up) as a failure without a reason,
+    // and then says "Unknown error".
+    class Descriptor : public QIODevice {
+    public:
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 length) override;
+    };
+
+    Descriptor m_descriptor;
     QTextStream m_stream;
 };
 

@@ -4,6 +4,7 @@
 #include "data/result_cursor.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     // Pins what this connection reads from now on to what is committed now; null where the engine
     // keeps each statement to its own consistent view and nothing more can be had.
     virtual std::unique_ptr<ReadSnapshot> holdReadSnapshot() { return nullptr; }
+
+    // The files on this machine that hold the database, with those the engine makes beside them
+    // while it writes; none where the database lives on a server.
+    virtual QStringList databaseFiles() const { return {}; }
 };
 
 }  // namespace r214::data

@@ -51,7 +51,7 @@ void Connection::open() {
     // A fault of ours, never the user's: every connection the library opens is given its engines.
     if (!m_backendFactory)
         throw Error::internal(QStringLiteral("A conexão %1 não tem motores de banco de dados.").arg(m_connectionName));
-    m_backend = m_backendFactory({m_database, m_userName, m_password, uniqueQtName(m_connectionName)});
+    attach(m_backendFactory({m_database, m_userName, m_password, uniqueQtName(m_connectionName)}));
     ++m_sessionNumber;
     if (!m_afterConnect) return;
     try {
@@ -81,7 +81,7 @@ std::function<std::unique_ptr<Connection>()> Connection::siblingMaker() const {
         auto sibling = std::make_unique<Connection>(settings->connectionName());
         sibling->takeSettingsOf(*settings);
         if (makeBackend)
-            sibling->m_backend = makeBackend();
+            sibling->attach(makeBackend());
         else
             sibling->open();
         return sibling;
@@ -95,7 +95,18 @@ void Connection::setPassword(const QString& password) {
     m_password = password;
 }
 
-void Connection::close() { m_backend.reset(); }
+void Connection::attach(std::unique_ptr<Backend> backend) {
+    m_backend = std::move(backend);
+    m_protectedFiles = std::make_unique<ProtectedFiles>(m_backend->databaseFiles(),
+                                                        QStringLiteral("um arquivo do banco de dados aberto"));
+}
+
+void Connection::close() {
+    m_protectedFiles.reset();
+    m_backend.reset();
+}
+
+QStringList Connection::databaseFiles() const { return m_backend ? m_backend->databaseFiles() : QStringList(); }
 
 Backend& Connection::backend() {
     if (!m_backend) throw Error::database(QStringLiteral("A conexão %1 não está aberta.").arg(m_connectionName));

@@ -2,6 +2,7 @@
 
 #include "data/backend.h"
 #include "data/map_rules.h"
+#include "data/protected_files.h"
 
 #include <QString>
 #include <functional>
@@ -75,11 +76,15 @@ public:
     int sessionNumber() const { return m_sessionNumber; }
     void close();
     bool isOpen() const { return m_backend != nullptr; }
+    // The files of the open database that no output may replace (see Backend::databaseFiles);
+    // they are kept from every output while the connection is open (see refuseProtectedFile).
+    QStringList databaseFiles() const;
 
     Backend& backend();
 
 private:
     void takeSettingsOf(const Connection& other);
+    void attach(std::unique_ptr<Backend> backend);
 
     QString m_connectionName;
     QString m_driverId;
@@ -91,6 +96,7 @@ private:
     std::function<void(Connection&)> m_afterConnect;
     BackendFactory m_backendFactory;
     std::unique_ptr<Backend> m_backend;
+    std::unique_ptr<ProtectedFiles> m_protectedFiles;
     int m_sessionNumber = 0;
 };
 

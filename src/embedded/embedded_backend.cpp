@@ -90,6 +90,8 @@ std::unique_ptr<data::ReadSnapshot> EmbeddedBackend::holdReadSnapshot() {
     return snapshot;
 }
 
+QStringList EmbeddedBackend::databaseFiles() const { return embedded::databaseFiles(m_session->folder()); }
+
 std::unique_ptr<data::Backend> openEmbeddedBackend(const QString& folder, const QString& user, const QString& password) {
     auto backend = std::make_unique<EmbeddedBackend>(std::make_shared<EmbeddedSession>(folder, logIn(folder, user, password)));
     backend->session().install(backend->handle());

@@ -30,6 +30,7 @@ public:
     // a sibling reads the same; in WAL mode a writer may commit meanwhile, and a sibling would
     // read that, so the hold says it is not shared.
     std::unique_ptr<data::ReadSnapshot> holdReadSnapshot() override;
+    QStringList databaseFiles() const override;
 
     EmbeddedSession& session() { return *m_session; }
     sqlite3* handle() const { return m_connection.handle(); }

@@ -22,13 +22,28 @@ QString schemaFilePath(const QString& folder, const QString& schema) {
 
 QString catalogFilePath(const QString& folder) { return QDir(folder).filePath(QStringLiteral("catalog.sqlite")); }
 
+QStringList databaseFiles(const QString& folder) {
+    QStringList files;
+    QStringList databases{catalogFilePath(folder)};
+    for (const QString& schema : suiteSchemas()) databases << schemaFilePath(folder, schema);
+    for (const QString& database : databases)
+        for (const char* companion : {"", "-wal", "-shm", "-journal"}) files << database + QLatin1String(companion);
+    return files;
+}
+
+QString folderProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.exists()) return QStringLiteral("a pasta %1 não existe").arg(folder);
+    if (!info.isDir()) return QStringLiteral("%1 não é uma pasta").arg(folder);
+    // Listing a folder takes reading it, and reaching the catalog inside takes searching it.
+    if (!info.isReadable() || !info.isExecutable()) return QStringLiteral("a pasta %1 não pode ser lida").arg(folder);
+    if (!QFileInfo::exists(catalogFilePath(folder))) return QStringLiteral("a pasta %1 não tem o arquivo catalog.sqlite").arg(folder);
+    return {};
+}
+
 void checkEmbeddedDatabaseFolder(const QString& folder) {
-    if (!QFileInfo(folder).isDir())
-        throw data::Error::file(
-            QStringLiteral("Banco de dados embutido não encontrado: a pasta %1 não existe.").arg(folder));
-    if (!QFileInfo::exists(catalogFilePath(folder)))
-        throw data::Error::file(
-            QStringLiteral("%1 não é um banco de dados embutido: não tem o arquivo catalog.sqlite.").arg(folder));
+    const QString problem = folderProblem(folder);
+    if (!problem.isEmpty()) throw data::Error::file(QStringLiteral("Banco de dados embutido não encontrado: %1.").arg(problem));
     checkSuiteFile(catalogFilePath(folder));
 }
 

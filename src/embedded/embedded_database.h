@@ -11,7 +11,18 @@ const QStringList& suiteSchemas();
 QString schemaFilePath(const QString& folder, const QString& schema);
 QString catalogFilePath(const QString& folder);
 
-// Throws a file error when the folder or its catalog is missing.
+// Every file of the suite database in folder: the catalog and the schema files, each with the
+// files the engine keeps beside it while a writer works (-wal, -shm, -journal), which its
+// readers read too.
+QStringList databaseFiles(const QString& folder);
+
+// What keeps folder from being read as an embedded database, as the end of a sentence: "a pasta
+// X não existe", "X não é uma pasta", "a pasta X não pode ser lida", "a pasta X não tem o arquivo
+// catalog.sqlite"; empty when it holds a catalog.
+QString folderProblem(const QString& folder);
+
+// Throws a file error saying what is wrong when the folder is no embedded database (folderProblem)
+// or its catalog is no regular file.
 void checkEmbeddedDatabaseFolder(const QString& folder);
 
 // Throws a file error naming the file when a file of the suite is missing or is not a regular

@@ -26,6 +26,8 @@ public:
     // files read-only. Until then the suite's tables are not reachable.
     void enableRole(sqlite3* db, const SetRoleCommand& command);
 
+    // The folder of the suite database the session reads.
+    const QString& folder() const { return m_folder; }
     const QString& user() const { return m_login.user; }
     // The user's name as the engine returns it for USER, made once for the session.
     const QByteArray& userBytes() const { return m_userBytes; }

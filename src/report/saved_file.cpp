@@ -1,6 +1,7 @@
 #include "report/saved_file.h"
 
 #include "data/error.h"
+#include "data/protected_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,7 @@ void writeDirectly(const QString& path, const std::function<void(QIODevice&)>& w
 }  // namespace
 
 void saveFile(const QString& path, const std::function<void(QIODevice&)>& write) {
+    data::refuseProtectedFile(path);
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir()) return writeDirectly(path, write);
     QSaveFile file(path);

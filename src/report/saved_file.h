@@ -13,6 +13,9 @@ namespace r214::report {
 // throws or a write fails, the old file stays as it was and the temporary is removed; a failed
 // write throws an error naming the file.
 //
+// A file that no output may replace (a file of the open database, see refuseProtectedFile) is
+// refused before anything is written.
+//
 // A target that exists but is not a regular file (a device such as /dev/null, a named pipe,
 // a terminal) cannot be replaced by renaming; it is written directly, with every write and the
 // close checked.

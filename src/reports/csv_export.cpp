@@ -14,9 +14,14 @@ CsvStyle csvStyle(const QLocale& locale) {
 }
 
 QString csvField(const QString& text, QChar separator) {
-    const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r');
-    if (!quoted) return text;
     QString field = text;
+    // A NUL ends the text for many readers and an escape acts on a terminal showing the file;
+    // neither is part of a value a person reads, so each shows as the replacement character.
+    for (QChar& c : field)
+        if ((c < u'\x20' && c != u'\t' && c != u'\n' && c != u'\r') || c == u'\x7f') c = QChar::ReplacementCharacter;
+    const bool quoted = field.contains(separator) || field.contains(u'"') || field.contains(u'\n') ||
+                        field.contains(u'\r') || field.contains(u'\t');
+    if (!quoted) return field;
     field.replace(u'"', QStringLiteral("\"\""));
     return u'"' + field + u'"';
 }

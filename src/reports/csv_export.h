@@ -17,7 +17,8 @@ struct CsvStyle {
 CsvStyle csvStyle(const QLocale& locale);
 
 // One field as RFC 4180 wants it: quoted, with quotes doubled, when it holds the separator, a
-// quote or a line break.
+// quote, a line break or a tab. Other control characters (NUL, ESC, DEL, ...) are never written:
+// each becomes U+FFFD, the replacement character.
 QString csvField(const QString& text, QChar separator);
 
 // A text as a spreadsheet must keep it: one that begins with "=", "+", "-" or "@" would be taken

@@ -64,7 +64,8 @@ void RastreabilidadeReport::selectLine(double idLinhaProducao) {
             return;
         }
     throw data::Error::userInput(
-        QStringLiteral("Linha de produção %1 não encontrada entre as linhas ativas permitidas ao usuário.").arg(idLinhaProducao));
+        QStringLiteral("Linha de produção %1 não encontrada entre as linhas ativas permitidas ao usuário.")
+            .arg(QString::number(idLinhaProducao, 'f', 0)));
 }
 
 void RastreabilidadeReport::prepareRun(const RunRequest& request, CarcassRows carcassRows) {

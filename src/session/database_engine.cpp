@@ -46,10 +46,8 @@ std::unique_ptr<data::Backend> openBackend(const data::ConnectRequest& request) 
         if (isEasyConnect(name)) throw;
         // A plain name went to Oracle because no embedded database is there; it may as well be a
         // mistyped folder, so both readings are told.
-        const QString folder = QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
-        const QString asFolder = QFileInfo(name).isDir()
-                                     ? QStringLiteral("a pasta %1 não tem o arquivo catalog.sqlite").arg(folder)
-                                     : QStringLiteral("a pasta %1 não existe").arg(folder);
+        const QString asFolder =
+            embedded::folderProblem(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()));
         throw data::Error(error.kind(),
                           QStringLiteral("Não foi possível abrir o servidor \"%1\". Como pasta de banco de dados "
                                          "embutido: %2. Como identificador de conexão Oracle: %3")

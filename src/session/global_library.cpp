@@ -32,7 +32,9 @@ QString roleStatement(const std::optional<QString>& rolePassword) {
     return QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY \"%1\"").arg(*rolePassword);
 }
 
-TGlobal_Library::TGlobal_Library(QObject* owner) : QObject(owner) {
+TGlobal_Library::TGlobal_Library(QObject* owner)
+    : QObject(owner),
+      m_settingsFile({settingsFilePath()}, QStringLiteral("o arquivo de configurações com a senha do papel do banco de dados")) {
     setObjectName(QStringLiteral("Global_Library"));
     DBXConnection.setDriverId(QStringLiteral("Ora"));
     DBXConnection.setMapRules(mainConnectionMapRules());

@@ -27,6 +27,10 @@ public:
 
 private:
     void FormCreate();
+
+    // The settings file holds the role's password, which the demo database's role has nowhere
+    // else: no output of the session may replace it.
+    data::ProtectedFiles m_settingsFile;
 };
 
 // The five type-mapping rules of the main connection.

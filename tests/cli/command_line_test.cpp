@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using r214::testing::TestDatabase;
 
@@ -178,8 +180,9 @@ TEST_F(CommandLine, LineLotAndDateMustBeWholeNumbersAndADate) {
 }
 
 TEST_F(CommandLine, RowsAndPdfChooseTheLineAmongTheActiveLinesOfPermittedCompanies) {
-    // 13 is inactive, 15 belongs to a company TESTER may not work with, 99 does not exist.
-    for (const char* line : {"13", "15", "99"}) {
+    // 13 is inactive, 15 belongs to a company TESTER may not work with, 99 does not exist, nor
+    // does a number too large to show in a double's short form.
+    for (const char* line : {"13", "15", "99", "999999999999"}) {
         for (const QString& command : {QStringLiteral("rows"), QStringLiteral("pdf")}) {
             QStringList arguments = report(command, {QStringLiteral("--line"), QLatin1String(line)});
             if (command == u"pdf") arguments << QStringLiteral("-o") << QStringLiteral("/dev/null");
@@ -445,5 +448,235 @@ TEST_F(CommandLine, AServerNameThatIsNothingSaysWhatItIsAsAFolderAndAsOracle) {
             EXPECT_TRUE(run.err.contains(c.asFolder)) << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(QStringLiteral("Como identificador de conexão Oracle: "))) << run.err.toStdString();
         }
+    }
+}
+
+namespace {
+
+// Every file of a folder with its bytes, to tell that nothing in it changed.
+QMap<QString, QByteArray> folderContents(const QString& path) {
+    QMap<QString, QByteArray> contents;
+    for (const QFileInfo& entry : QDir(path).entryInfoList(QDir::Files)) {
+        QFile file(entry.filePath());
+        if (file.open(QIODevice::ReadOnly)) contents.insert(entry.fileName(), file.readAll());
+    }
+    return contents;
+}
+
+// Renames breed 1 of a committed test database to what `description` (an SQL expression) gives.
+bool changeBreedOne(const QString& folder, const char* description) {
+    sqlite3* schema = nullptr;
+    const bool opened =
+        sqlite3_open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("VELDA_PEC.sqlite"))).constData(), &schema) == SQLITE_OK;
+    const bool changed =
+        opened && sqlite3_exec(schema, QByteArray("UPDATE RACA SET DESCRICAO = ") .append(description).append(" WHERE ID_RACA = 1").constData(),
+                               nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(schema);
+    return changed;
+}
+
+}  // namespace
+
+// Whatever name an output is given, a link or a path through "..", it never replaces a file of
+// the database the run reads, nor the settings or the password file the run was started with:
+// the run fails naming the file, and every one of them keeps its bytes.
+TEST_F(CommandLine, NoOutputReplacesAFileOfTheOpenDatabaseTheSettingsOrThePasswordFile) {
+    QTemporaryDir place;
+    const QString db = database.folder();
+    const QString out = place.filePath(QStringLiteral("saidas"));
+    ASSERT_TRUE(QDir().mkpath(out) && QDir().mkpath(QDir(out).filePath(QStringLiteral("paginas"))));
+    ASSERT_TRUE(QFile::link(QDir(db).filePath(QStringLiteral("VELDA_FIS.sqlite")), QDir(out).filePath(QStringLiteral("atalho.pdf"))));
+    ASSERT_EQ(::link(QFile::encodeName(QDir(db).filePath(QStringLiteral("VELDA_MAT.sqlite"))).constData(),
+                     QFile::encodeName(QDir(out).filePath(QStringLiteral("vinculo.xlsx"))).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(QDir(db).filePath(QStringLiteral("VELDA_PCP.sqlite")),
+                            QDir(out).filePath(QStringLiteral("paginas/page-002.png"))));
+    ASSERT_TRUE(QFile::link(QDir(db).filePath(QStringLiteral("VELDA_PEC.sqlite")),
+                            QDir(out).filePath(QStringLiteral("r214 - Raça.csv"))));
+    ASSERT_TRUE(QFile::link(QDir(db).filePath(QStringLiteral("catalog.sqlite-journal")),
+                            QDir(out).filePath(QStringLiteral("sem-destino.pdf"))));
+
+    // The run's own settings file, holding the role's password, and a password file.
+    const QString config = place.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/r214")));
+    const QString settings = config + QStringLiteral("/r214/settings.ini");
+    const QString passwordFile = place.filePath(QStringLiteral("senha"));
+    for (const auto& [path, text] : {std::pair{settings, QByteArray("[database]\nrole_password=") +
+                                                             r214::testing::testRolePassword().toUtf8() + '\n'},
+                                     std::pair{passwordFile, QByteArray(TestDatabase::password) + '\n'}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    QProcessEnvironment ownSettings;
+    ownSettings.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    ownSettings.insert(QStringLiteral("R214_ROLE_PASSWORD"), QString());
+
+    struct Case {
+        const char* meaning;
+        QStringList more;
+        QString refused;  // the output the message names
+        QString what;
+    };
+    const QString ofDatabase = QStringLiteral("um arquivo do banco de dados aberto");
+    const Case cases[] = {
+        {"a PDF over a schema file", {"pdf", "-o", db + "/VELDA_PEC.sqlite"}, db + "/VELDA_PEC.sqlite", ofDatabase},
+        {"a CSV over the catalog", {"export", "--format", "csv", "-o", db + "/catalog.sqlite"}, db + "/catalog.sqlite",
+         ofDatabase},
+        {"an XLSX through a path with ..", {"export", "--format", "xlsx", "-o", db + "/../" + QFileInfo(db).fileName() + "/VELDA_FIS.sqlite"},
+         db + "/../" + QFileInfo(db).fileName() + "/VELDA_FIS.sqlite", ofDatabase},
+        {"a PDF through a symbolic link", {"pdf", "-o", out + "/atalho.pdf"}, out + "/atalho.pdf", ofDatabase},
+        {"an XLSX over a hard link", {"export", "--format", "xlsx", "-o", out + "/vinculo.xlsx"}, out + "/vinculo.xlsx",
+         ofDatabase},
+        {"a page image through a link", {"pdf", "--png", out + "/paginas"}, out + "/paginas/page-002.png", ofDatabase},
+        {"a summary beside the listing", {"export", "--format", "csv", "--summaries", "-o", out + "/r214.csv"},
+         out + "/r214 - Raça.csv", ofDatabase},
+        {"a journal the engine has not made yet", {"pdf", "-o", db + "/VELDA_MAT.sqlite-wal"}, db + "/VELDA_MAT.sqlite-wal",
+         ofDatabase},
+        {"a link to a journal not made yet", {"pdf", "-o", out + "/sem-destino.pdf"}, out + "/sem-destino.pdf", ofDatabase},
+        {"the settings file", {"pdf", "-o", settings}, settings,
+         QStringLiteral("o arquivo de configurações com a senha do papel do banco de dados")},
+        {"the password file", {"pdf", "-o", passwordFile}, passwordFile, QStringLiteral("o arquivo da senha do banco de dados")},
+    };
+    const auto databaseBefore = folderContents(db);
+    const auto settingsBefore = folderContents(QFileInfo(settings).path());
+    const auto placeBefore = folderContents(place.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        QStringList arguments = report(c.more.first(), c.more.mid(1) + QStringList{"--line", "10"});
+        arguments.removeAt(arguments.indexOf(QStringLiteral("--password")) + 1);
+        arguments.removeOne(QStringLiteral("--password"));
+        arguments << QStringLiteral("--password-file") << passwordFile;
+        const ToolRun run = runTool(arguments, ownSettings);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("r214: %1 não será gravado: é %2 (").arg(c.refused, c.what)))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(folderContents(db) == databaseBefore);
+        EXPECT_TRUE(folderContents(QFileInfo(settings).path()) == settingsBefore);
+        EXPECT_TRUE(folderContents(place.path()) == placeBefore);
+    }
+    const ToolRun rows = runTool(report(QStringLiteral("rows"), {"--line", "10"}));
+    EXPECT_EQ(rows.exitCode, 0) << rows.err.toStdString();
+}
+
+// Help and version are output like any other: when standard output cannot take them, the tool
+// says so and fails.
+TEST(CommandLineUsage, HelpAndVersionIntoAFullDeviceFailWithAMessage) {
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"--version"}, QStringList{"pdf", "--help"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess tool;
+        tool.setStandardOutputFile(QStringLiteral("/dev/full"));
+        tool.start(QStringLiteral(R214_TOOL), arguments);
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        EXPECT_EQ(tool.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()),
+                  QStringLiteral("r214: Não foi possível escrever na saída padrão: Não há mais espaço no dispositivo\n"));
+    }
+}
+
+// A disk that fills up takes part of a write before it refuses the rest: the message still says
+// that standard output could not be written, and why.
+TEST_F(CommandLine, RowsOntoADiskThatFillsUpSaysStandardOutputCouldNotBeWritten) {
+    // Output larger than the buffers on the way, as a day's listing is.
+    ASSERT_TRUE(changeBreedOne(database.folder(), "hex(zeroblob(20000))"));
+    QTemporaryDir folder;
+    QStringList quoted;
+    for (const QString& word : QStringList{QStringLiteral(R214_TOOL)} + report(QStringLiteral("rows"), {"--line", "10"}))
+        quoted << u'\'' + word + u'\'';
+    // A file size limit of 512 bytes stands for the full disk: the write that crosses it is cut
+    // short, and the next one fails.
+    const ToolRun run = runProgram(QStringLiteral("sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec %1 > rows.txt").arg(quoted.join(u' '))},
+                                   {}, folder.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("r214: Não foi possível escrever na saída padrão: "))) << run.err.toStdString();
+    for (const char* unknown : {"Erro desconhecido", "Unknown error"})
+        EXPECT_FALSE(run.err.contains(QLatin1String(unknown))) << run.err.toStdString();
+}
+
+TEST_F(CommandLine, EveryDestValueHoldsACode) {
+    for (const char* value : {"", " ", ",;", " , ; "}) {
+        SCOPED_TRACE(value);
+        const ToolRun run = runTool(report(QStringLiteral("rows"), {"--line", "10", "--dest", "UE", "--dest", value}));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith(
+            QStringLiteral("r214: a opção --dest recebe um ou mais códigos de destino, não \"%1\"\n").arg(QLatin1String(value))))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    const ToolRun several = runTool(report(QStringLiteral("rows"), {"--line", "10", "--dest", "UE, chn"}));
+    EXPECT_EQ(several.exitCode, 0) << several.err.toStdString();
+}
+
+// rows shows each control character of a value as an escape and doubles a backslash; a CSV field
+// keeps line breaks and tabs inside its quotes and shows any other control character as U+FFFD.
+// Neither ever writes one raw, where it would break a row or act on a terminal.
+TEST_F(CommandLine, RowsAndCsvNeverWriteAControlCharacterOfAValue) {
+    ASSERT_TRUE(changeBreedOne(database.folder(), "'Ne' || char(0) || 'lo' || char(13) || 're' || char(27) || "
+                                                  "'[31m\\' || char(9) || 'x' || char(10) || char(127) || 'y'"));
+    const auto hasRawControl = [](const QByteArray& bytes, const QByteArray& allowed) {
+        for (const char byte : bytes)
+            if ((uchar(byte) < 0x20 || uchar(byte) == 0x7f) && !allowed.contains(byte)) return true;
+        return false;
+    };
+
+    QProcess rows;
+    rows.start(QStringLiteral(R214_TOOL), report(QStringLiteral("rows"), {"--line", "10"}));
+    ASSERT_TRUE(rows.waitForFinished(120000));
+    ASSERT_EQ(rows.exitCode(), 0) << rows.readAllStandardError().constData();
+    const QByteArray listed = rows.readAllStandardOutput();
+    EXPECT_FALSE(hasRawControl(listed, "\t\n")) << listed.constData();
+    EXPECT_TRUE(listed.contains("\tNe\\x00lo\\rre\\x1b[31m\\\\\\tx\\n\\x7fy\t")) << listed.constData();
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("r214.csv"));
+    const ToolRun exported = runTool(report(QStringLiteral("export"), {"--line", "10", "--format", "csv", "-o", csv}));
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(hasRawControl(text, "\t\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\"Ne\xEF\xBF\xBDlo\rre\xEF\xBF\xBD[31m\\\tx\n\xEF\xBF\xBDy\"")) << text.constData();
+}
+
+// A server written as a path that is no folder, or a folder that cannot be read, is reported as
+// exactly that, whether the name went to the embedded engine or, written without "./", to
+// Oracle first.
+TEST_F(CommandLine, AServerThatIsNoReadableFolderIsReportedAsSuch) {
+    QTemporaryDir here;
+    ASSERT_TRUE(QFile::setPermissions(here.path(), QFile::permissions(here.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther));
+    ASSERT_TRUE(QDir(here.path()).mkdir(QStringLiteral("fechada")));
+    ASSERT_TRUE(QFile::setPermissions(here.filePath(QStringLiteral("fechada")), QFileDevice::Permissions()));
+    QFile plain(here.filePath(QStringLiteral("arquivo")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Case {
+        const char* server;
+        QString message;
+    };
+    const QString asFolder = QStringLiteral("Como pasta de banco de dados embutido: ");
+    const Case cases[] = {
+        {"/dev/null", QStringLiteral("Banco de dados embutido não encontrado: /dev/null não é uma pasta.")},
+        {"./arquivo", QStringLiteral("Banco de dados embutido não encontrado: ./arquivo não é uma pasta.")},
+        {"./fechada", QStringLiteral("Banco de dados embutido não encontrado: a pasta ./fechada não pode ser lida.")},
+        {"arquivo", asFolder + QStringLiteral("%1/arquivo não é uma pasta.").arg(here.path())},
+        {"fechada", asFolder + QStringLiteral("a pasta %1/fechada não pode ser lida.").arg(here.path())},
+    };
+    // The superuser reads every folder: the tool then runs as nobody.
+    const bool superuser = geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        QStringList arguments = report(QStringLiteral("rows"), {"--line", "10"});
+        arguments[arguments.indexOf(QStringLiteral("--server")) + 1] = QLatin1String(c.server);
+        const ToolRun run =
+            superuser ? runProgram(QStringLiteral("setpriv"),
+                                   QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", R214_TOOL} + arguments, {},
+                                   here.path())
+                      : runTool(arguments, {}, here.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
 }

@@ -2,10 +2,13 @@
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
 #include "support/preview_window.h"
+#include "support/test_database.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -226,4 +229,76 @@ TEST_F(PreviewOutputTest, ImprimePrintsThePagesOnViewWithoutRunningTheReportAgai
     for (const QString& page : pages) EXPECT_TRUE(page.contains(shownTime)) << page.toStdString();
     EXPECT_EQ(generations, 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// Neither Salvar PDF nor printing to a file replaces a file of the open database, even when the
+// user confirms the replacement the save dialog asks about: a message names the file, which keeps
+// its bytes, and nothing else appears beside it.
+TEST_F(PreviewOutputTest, SavesNeverReplaceAFileOfTheOpenDatabase) {
+    r214::testing::TestDatabase database;
+    database.commit();
+    const auto connection = database.connect();
+    const QString schema = QDir(database.folder()).filePath(QStringLiteral("VELDA_PEC.sqlite"));
+    const auto contents = [&database] {
+        QStringList files;
+        for (const QFileInfo& entry : QDir(database.folder()).entryInfoList(QDir::Files, QDir::Name)) {
+            QFile file(entry.filePath());
+            files << entry.fileName() + u':' + QString::fromLatin1(file.open(QIODevice::ReadOnly) ? file.readAll().toHex() : "");
+        }
+        return files;
+    };
+    const QStringList before = contents();
+
+    struct Case {
+        const char* meaning;
+        std::function<void()> trigger;
+        bool confirms;  // whether Qt's dialog asks before replacing the file
+    };
+    const Case cases[] = {
+        {"Salvar PDF", [this] { QTest::mouseClick(preview->B_SalvaPdf, Qt::LeftButton); }, true},
+        {"printing to a file", [this] { QTest::mouseClick(preview->B_Imprime, Qt::LeftButton); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        messages.clear();
+        preview->L_Status->clear();
+        QApplication::setActiveWindow(preview.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
+        bool confirmed = false;
+        QObject frame;
+        QTimer::singleShot(0, &frame, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+                auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+                ASSERT_TRUE(printers && file);
+                printers->setCurrentIndex(printers->count() - 1);
+                file->setText(schema);
+                print->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            // The save dialog asks before replacing a file that exists; the user says yes.
+            QTimer::singleShot(0, &frame, [&] {
+                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(question, nullptr);
+                confirmed = true;
+                question->button(QMessageBox::Yes)->click();
+            });
+            edit->setText(schema);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        c.trigger();
+        EXPECT_EQ(confirmed, c.confirms);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.first(), QStringLiteral("%1 não será gravado: é um arquivo do banco de dados aberto (%1). "
+                                                   "Escolha outro arquivo.")
+                                        .arg(schema));
+        EXPECT_EQ(contents(), before);
+        EXPECT_TRUE(preview->L_Status->text().isEmpty()) << preview->L_Status->text().toStdString();
+    }
+    EXPECT_EQ(generations, 1);
 }

@@ -7,6 +7,8 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -377,6 +379,47 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(2) == "PK");  // a zip container, as XLSX is
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+// The preview's export never replaces a file of the database the window reads, even when the
+// user confirms the replacement: a message names the file, which keeps its bytes.
+TEST_F(WindowTest, ThePreviewsExportNeverReplacesAFileOfTheOpenDatabase) {
+    setDate(fixtureDay);
+    chooseLine(1);
+    const QString catalog = QDir(database.folder()).filePath(QStringLiteral("catalog.sqlite"));
+    const auto bytes = [&catalog] {
+        QFile file(catalog);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    bool confirmed = false;
+    QObject frame;
+    QTimer::singleShot(0, &frame, [&] {
+        forms::TCF_Preview7* preview = forms::CF_Preview7;
+        ASSERT_TRUE(preview && !preview->B_Exporta->isHidden());
+        QTimer::singleShot(0, &frame, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            QTimer::singleShot(0, &frame, [&] {
+                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(question, nullptr);
+                confirmed = true;
+                question->button(QMessageBox::Yes)->click();
+            });
+            name->setText(catalog);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        preview->B_Exporta->click();
+        preview->close();
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("%1 não será gravado: é um arquivo do banco de dados aberto (%1). "
+                                                   "Escolha outro arquivo.")
+                                        .arg(catalog)});
+    EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(WindowTest, CtrlOrShiftEnterStartsANewLineOfDestinationsAndCodesOnOneLineAreSeparate) {

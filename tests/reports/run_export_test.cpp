@@ -380,6 +380,25 @@ TEST(CsvField, QuotesOnlyWhatRfc4180Requires) {
     for (const Case& c : cases) EXPECT_EQ(reports::csvField(QString::fromUtf8(c.text), u';'), QString::fromUtf8(c.field)) << c.name;
 }
 
+// A tab and line breaks stay inside the quotes; any other control character a value holds (NUL,
+// ESC, DEL, ...) would end the text or act on a terminal, so it shows as U+FFFD.
+TEST(CsvField, WritesNoControlCharacterRawButTabsAndLineBreaksInQuotes) {
+    struct Case {
+        const char* name;
+        QString text;
+        QString field;
+    };
+    const QChar replaced = QChar::ReplacementCharacter;
+    const Case cases[] = {
+        {"a NUL replaced", QStringLiteral("A") + QChar(0) + u'B', QStringLiteral("A") + replaced + u'B'},
+        {"an escape sequence defused", QStringLiteral("A\x1b[31m"), QStringLiteral("A") + replaced + QStringLiteral("[31m")},
+        {"a DEL replaced", QStringLiteral("A\x7f"), QStringLiteral("A") + replaced},
+        {"a tab quoted", QStringLiteral("A\tB"), QStringLiteral("\"A\tB\"")},
+        {"line breaks kept, a bell replaced, quoted", QStringLiteral("A\r\n\x07"), QStringLiteral("\"A\r\n") + replaced + u'"'},
+    };
+    for (const Case& c : cases) EXPECT_EQ(reports::csvField(c.text, u';'), c.field) << c.name;
+}
+
 TEST(CsvStyle, FollowsTheLocalesDecimalMark) {
     EXPECT_EQ(reports::csvStyle(QLocale(QLocale::Portuguese, QLocale::Brazil)).separator, u';');
     EXPECT_EQ(reports::csvStyle(QLocale(QLocale::Portuguese, QLocale::Brazil)).decimal, u',');
