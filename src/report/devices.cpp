@@ -1,6 +1,7 @@
 #include "report/devices.h"
 
 #include "data/error.h"
+#include "data/protected_files.h"
 #include "report/page_generator.h"
 #include "report/page_painter.h"
 #include "report/pdf_writer.h"
@@ -226,6 +227,8 @@ int writePngPages(Report& report, const QString& folder, int dotsPerInch) {
         }
         written << name;
     }
+    // Checked for every page before any takes its name, so a refused one leaves the folder as it was.
+    for (const QString& name : written) data::refuseProtectedFile(QDir(folder).filePath(name));
     for (const QString& name : written) replaceFile(staging.filePath(name), QDir(folder).filePath(name));
     removePagesNotWritten(folder, written);
     return int(written.size());
