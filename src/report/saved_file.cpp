@@ -81,15 +81,28 @@ void writeDirectly(const QString& path, const std::function<void(QIODevice&)>& w
 
 }  // namespace
 
-void saveFile(const QString& path, const std::function<void(QIODevice&)>& write) {
-    data::refuseProtectedFile(path);
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) return writeDirectly(path, write);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failed(path, file.errorString());
-    // When anything fails, QSaveFile's destructor removes the temporary.
-    writeThrough(file, path, write);
-    if (!file.commit()) failed(path, file.errorString());
+void saveFile(const QString& path, const std::function<void(QIODevice&)>& write) { saveFiles({{path, write}}); }
+
+void saveFiles(const std::vector<FileToSave>& files) {
+    for (const FileToSave& file : files) data::refuseProtectedFile(file.path);
+    // Written to their temporaries in turn; when anything fails, QSaveFile's destructors remove
+    // them all, and no old file has been touched.
+    std::vector<std::unique_ptr<QSaveFile>> staged;
+    std::vector<const FileToSave*> direct;
+    for (const FileToSave& file : files) {
+        const QFileInfo target(file.path);
+        if (target.exists() && !target.isFile() && !target.isDir()) {
+            direct.push_back(&file);
+            continue;
+        }
+        auto saved = std::make_unique<QSaveFile>(file.path);
+        if (!saved->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failed(file.path, saved->errorString());
+        writeThrough(*saved, file.path, file.write);
+        staged.push_back(std::move(saved));
+    }
+    for (const FileToSave* file : direct) writeDirectly(file->path, file->write);
+    for (const auto& saved : staged)
+        if (!saved->commit()) failed(saved->fileName(), saved->errorString());
 }
 
 }  // namespace r214::report

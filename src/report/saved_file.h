@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -20,5 +22,16 @@ namespace r214::report {
 // a terminal) cannot be replaced by renaming; it is written directly, with every write and the
 // close checked.
 void saveFile(const QString& path, const std::function<void(QIODevice&)>& write);
+
+// One file of a group written as one.
+struct FileToSave {
+    QString path;
+    std::function<void(QIODevice&)> write;
+};
+
+// Writes several files as saveFile writes one, and as one: every file goes to its temporary
+// first, and the old files are replaced only once all of them are complete. When any fails (a
+// full disk half-way through the third), every old file stays as it was and no temporary is left.
+void saveFiles(const std::vector<FileToSave>& files);
 
 }  // namespace r214::report

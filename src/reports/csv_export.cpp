@@ -81,14 +81,14 @@ QString summaryPath(const QString& listingPath, const QString& title) {
 
 QStringList writeCsv(const RunExport& run, const QString& path, bool withSummaries, const QLocale& locale) {
     const CsvStyle style = csvStyle(locale);
-    writeWholeFile(path, tableText(run.listing, style));
-    QStringList written{path};
-    if (!withSummaries) return written;
-    for (const ExportTable& summary : run.summaries) {
-        const QString summaryFile = summaryPath(path, summary.title);
-        writeWholeFile(summaryFile, tableText(summary, style));
-        written << summaryFile;
-    }
+    std::vector<std::pair<QString, QByteArray>> files{{path, tableText(run.listing, style)}};
+    if (withSummaries)
+        for (const ExportTable& summary : run.summaries) files.emplace_back(summaryPath(path, summary.title), tableText(summary, style));
+    // The listing and its summaries are one export: either all of them are the new run's, or
+    // all stay as they were.
+    writeWholeFiles(files);
+    QStringList written;
+    for (const auto& file : files) written << file.first;
     return written;
 }
 

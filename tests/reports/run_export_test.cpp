@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 #include <clocale>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 using namespace r214;
@@ -360,6 +361,34 @@ TEST_F(RunExportTest, AFileThatCannotBeWrittenIsAnErrorAndNothingAppears) {
     EXPECT_THROW(reports::writeXlsx(run, missingFolder + QStringLiteral(".xlsx")), data::Error);
     EXPECT_THROW(reports::writeCsv(run, missingFolder + QStringLiteral(".csv"), true), data::Error);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// The listing and its summaries are one export: the fourth summary cannot be written (its name is
+// taken by a folder), so every file of the earlier export stays as it was and no temporary is left.
+TEST_F(RunExportTest, ACsvExportThatFailsHalfWayLeavesEveryEarlierFileAsItWas) {
+    const reports::RunExport run = reports::runExport(*report, request, emitted);
+    const QStringList files = reports::writeCsv(run, path("r214.csv"), true);
+    ASSERT_EQ(files.size(), 8);
+    std::map<QString, QByteArray> before;
+    for (const QString& file : files) {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        old.write("earlier export");
+        old.resize(old.pos());
+        before[file] = "earlier export";
+    }
+    ASSERT_TRUE(QFile::remove(files[4]));
+    ASSERT_TRUE(QDir().mkdir(files[4]));
+    before.erase(files[4]);
+    const QStringList entries = QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+
+    EXPECT_THROW(reports::writeCsv(run, path("r214.csv"), true), data::Error);
+    for (const auto& [file, content] : before) {
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content) << file.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), entries);
 }
 
 TEST(CsvField, QuotesOnlyWhatRfc4180Requires) {
