@@ -16,6 +16,14 @@ namespace {
     throw data::Error::file(QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
+// A device or a pipe: renaming a temporary onto it would replace the device node itself.
+bool writtenInPlace(const QString& path) {
+    const QFileInfo target(path);
+    return target.exists() && !target.isFile() && !target.isDir();
+}
+
+}  // namespace
+
 // What the writer writes to: it collects the bytes and hands them on in large blocks to the
 // file, opened unbuffered, and insists that each block is taken whole. Qt's file devices take a
 // short write (a disk filling up) as success, and QSaveFile forgets a failure of its last
@@ -55,7 +63,8 @@ private:
                 setErrorString(m_error);
             }
         }
-        m_pending.clear();
+        // The block's memory is kept for the next one.
+        m_pending.resize(0);
         return m_error.isEmpty();
     }
 
@@ -64,45 +73,57 @@ private:
     QString m_error;
 };
 
-void writeThrough(QFileDevice& file, const QString& path, const std::function<void(QIODevice&)>& write) {
-    CheckedOutput output(file);
-    write(output);
-    if (!output.finish()) failed(path, output.failure());
+SavingFile::SavingFile(const QString& path) : m_path(path), m_inPlace(writtenInPlace(path)) {
+    data::refuseProtectedFile(path);
+    if (m_inPlace)
+        m_file = std::make_unique<QFile>(path);
+    else
+        m_file = std::make_unique<QSaveFile>(path);
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failed(path, m_file->errorString());
+    m_output = std::make_unique<CheckedOutput>(*m_file);
 }
 
-// A device or a pipe: renaming a temporary onto it would replace the device node itself.
-void writeDirectly(const QString& path, const std::function<void(QIODevice&)>& write) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failed(path, file.errorString());
-    writeThrough(file, path, write);
-    file.close();
-    if (file.error() != QFileDevice::NoError) failed(path, file.errorString());
+// Uncommitted, QSaveFile's destructor removes the temporary.
+SavingFile::~SavingFile() = default;
+
+QIODevice& SavingFile::device() { return *m_output; }
+
+void SavingFile::commit() {
+    if (!m_output->finish()) failed(m_path, m_output->failure());
+    if (m_inPlace) {
+        m_file->close();
+        if (m_file->error() != QFileDevice::NoError) failed(m_path, m_file->errorString());
+    } else if (!static_cast<QSaveFile&>(*m_file).commit()) {
+        failed(m_path, m_file->errorString());
+    }
 }
 
-}  // namespace
+void commitTogether(const std::vector<SavingFile*>& files) {
+    for (SavingFile* file : files)
+        if (file->writesInPlace()) file->commit();
+    for (SavingFile* file : files)
+        if (!file->writesInPlace()) file->commit();
+}
 
 void saveFile(const QString& path, const std::function<void(QIODevice&)>& write) { saveFiles({{path, write}}); }
 
 void saveFiles(const std::vector<FileToSave>& files) {
     for (const FileToSave& file : files) data::refuseProtectedFile(file.path);
-    // Written to their temporaries in turn; when anything fails, QSaveFile's destructors remove
-    // them all, and no old file has been touched.
-    std::vector<std::unique_ptr<QSaveFile>> staged;
-    std::vector<const FileToSave*> direct;
-    for (const FileToSave& file : files) {
-        const QFileInfo target(file.path);
-        if (target.exists() && !target.isFile() && !target.isDir()) {
-            direct.push_back(&file);
-            continue;
-        }
-        auto saved = std::make_unique<QSaveFile>(file.path);
-        if (!saved->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failed(file.path, saved->errorString());
-        writeThrough(*saved, file.path, file.write);
-        staged.push_back(std::move(saved));
+    // Written to their temporaries in turn, those written in place after them; when anything
+    // fails, the temporaries go with their SavingFiles and no old file has been touched.
+    std::vector<const FileToSave*> order;
+    for (const FileToSave& file : files)
+        if (!writtenInPlace(file.path)) order.push_back(&file);
+    for (const FileToSave& file : files)
+        if (writtenInPlace(file.path)) order.push_back(&file);
+    std::vector<std::unique_ptr<SavingFile>> saving;
+    std::vector<SavingFile*> written;
+    for (const FileToSave* file : order) {
+        saving.push_back(std::make_unique<SavingFile>(file->path));
+        file->write(saving.back()->device());
+        written.push_back(saving.back().get());
     }
-    for (const FileToSave* file : direct) writeDirectly(file->path, file->write);
-    for (const auto& saved : staged)
-        if (!saved->commit()) failed(saved->fileName(), saved->errorString());
+    commitTogether(written);
 }
 
 }  // namespace r214::report

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class QFileDevice;
 class QIODevice;
 
 namespace r214::report {
@@ -33,5 +34,35 @@ struct FileToSave {
 // first, and the old files are replaced only once all of them are complete. When any fails (a
 // full disk half-way through the third), every old file stays as it was and no temporary is left.
 void saveFiles(const std::vector<FileToSave>& files);
+
+class CheckedOutput;
+
+// A file written a part at a time that appears only when complete, as saveFile's does: device()
+// takes the bytes, commit() puts the file in place and throws when any byte failed to reach the
+// disk. Destroyed without a commit (a failure, a cancelled export) it removes its temporary and
+// the old file stays as it was. Refuses as saveFile does, before anything is written.
+class SavingFile {
+public:
+    explicit SavingFile(const QString& path);
+    ~SavingFile();
+    SavingFile(const SavingFile&) = delete;
+    SavingFile& operator=(const SavingFile&) = delete;
+
+    QIODevice& device();
+    void commit();
+    // A device or a pipe, written in place rather than through a temporary.
+    bool writesInPlace() const { return m_inPlace; }
+
+private:
+    QString m_path;
+    bool m_inPlace = false;
+    std::unique_ptr<QFileDevice> m_file;
+    std::unique_ptr<CheckedOutput> m_output;  // the checks of every write, over m_file
+};
+
+// Commits files written as one, as saveFiles does: those written in place are closed first,
+// then the temporaries take their names, so that a failure up to then leaves every old file as
+// it was.
+void commitTogether(const std::vector<SavingFile*>& files);
 
 }  // namespace r214::report

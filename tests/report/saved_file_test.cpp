@@ -137,6 +137,28 @@ TEST(SaveFile, WritesADeviceDirectlyAndChecksEveryByte) {
     EXPECT_TRUE(isCharacterDevice("/dev/null"));
 }
 
+// A file written a part at a time, as an export writes its rows, appears only when committed;
+// given up before that, at any point, it leaves the old file and no temporary.
+TEST(SavingFile, AppearsWhenCommittedAndGivenUpLeavesTheOldFile) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("r214.csv"));
+    writeFile(path, "previous export");
+    {
+        SavingFile file(path);
+        for (int row = 0; row < 100000; ++row) file.device().write("a row of the listing\r\n");
+        EXPECT_EQ(contents(path), QByteArray("previous export"));
+    }
+    EXPECT_EQ(contents(path), QByteArray("previous export"));
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("r214.csv")});
+
+    SavingFile file(path);
+    for (int row = 0; row < 100000; ++row) file.device().write("a row of the listing\r\n");
+    EXPECT_EQ(contents(path), QByteArray("previous export"));
+    file.commit();
+    EXPECT_EQ(contents(path), QByteArray("a row of the listing\r\n").repeated(100000));
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("r214.csv")});
+}
+
 TEST(SaveFile, RefusesAFolderWithoutTouchingIt) {
     QTemporaryDir folder;
     EXPECT_THROW(saveFile(folder.path(), [](QIODevice& device) { device.write("x"); }), r214::data::Error);
