@@ -99,6 +99,11 @@ void Query::openForward() {
     }
 }
 
+std::unique_ptr<ResultCursor> Query::openCursor() {
+    if (m_beforeOpen) m_beforeOpen(*this);
+    return run();
+}
+
 // The row read replaces the one held; past the last row the last one stays for whoever reads on,
 // and the statement goes.
 void Query::readForward() {

@@ -43,6 +43,10 @@ public:
 
     void open();
     void openForward();
+    // Runs the statement with the parameters' values now and hands its rows over, read forward,
+    // to a caller that reads them straight from the engine (see RowReader); the query's own
+    // rows and position stay as they are.
+    std::unique_ptr<ResultCursor> openCursor();
     // Reads the whole result of a query opened forward, staying on the row it stood on.
     void readWhole();
     bool isForward() const { return m_forward; }

@@ -2,10 +2,23 @@
 
 #include "data/column_type.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
 namespace r214::data {
+
+// A value of the row a cursor stands on as the engine holds it, read without a copy: a number,
+// or a text as UTF-8 bytes with a NUL after them. Valid until the cursor moves. An engine that
+// holds values in no such form, and a value of another kind (a blob), answer Other: the value
+// is then read with value().
+struct CellView {
+    enum class Kind { Null, Integer, Real, Text, Other };
+    Kind kind = Kind::Other;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView text;
+};
 
 // The rows of a statement an engine ran, read forward one at a time.
 class ResultCursor {
@@ -20,6 +33,8 @@ public:
     virtual bool next() = 0;
     // A value of the row the cursor stands on; null for SQL's NULL.
     virtual QVariant value(int column) const = 0;
+    // The same value as the engine holds it, for a reader that copies nothing it need not.
+    virtual CellView cell(int) const { return {}; }
     // How many rows the statement changed.
     virtual int rowsAffected() const = 0;
 };

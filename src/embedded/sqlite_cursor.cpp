@@ -86,6 +86,22 @@ bool SqliteCursor::next() {
 
 QVariant SqliteCursor::value(int column) const { return m_statement ? columnValue(m_statement, column) : QVariant(); }
 
+data::CellView SqliteCursor::cell(int column) const {
+    using Kind = data::CellView::Kind;
+    if (!m_statement) return {Kind::Null};
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL: return {Kind::Null};
+    case SQLITE_INTEGER: return {Kind::Integer, sqlite3_column_int64(m_statement, column)};
+    case SQLITE_FLOAT: return {Kind::Real, 0, sqlite3_column_double(m_statement, column)};
+    case SQLITE_TEXT: {
+        // The engine ends its texts with a NUL.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return {Kind::Text, 0, 0, QByteArrayView(text, sqlite3_column_bytes(m_statement, column))};
+    }
+    default: return {};
+    }
+}
+
 void SqliteCursors::releaseAll() {
     for (SqliteCursor* cursor : m_open) cursor->release();
     m_open.clear();

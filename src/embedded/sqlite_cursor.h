@@ -25,6 +25,7 @@ public:
     data::ColumnType columnType(int column) const override;
     bool next() override;
     QVariant value(int column) const override;
+    data::CellView cell(int column) const override;
     int rowsAffected() const override { return m_changes; }
 
     // The connection is closing: the statement goes now, and reading on is an error.

@@ -2,6 +2,7 @@
 #include "data/memory_table.h"
 #include "data/oracle_backend.h"
 #include "data/query.h"
+#include "data/row_reader.h"
 #include "support/test_database.h"
 
 #include <ctime>
@@ -88,6 +89,46 @@ TEST_F(QueryTest, AForwardQueryWhoseConnectionClosesFailsOnItsNextRow) {
     EXPECT_THROW(query.next(), data::Error);
     EXPECT_FALSE(query.eof());
     EXPECT_THROW(query.next(), data::Error);
+}
+
+// A reader runs the query's statement anew and hands each row over as the engine holds it and as
+// the query would hold it, by position; the query's own rows and position stay where they were.
+TEST_F(QueryTest, ARowReaderReadsTheStatementForwardBesideTheQuery) {
+    connection->setMapRules({{data::DataType::FmtBcd, data::DataType::Double, 0, 38, 1, 38}});
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT R.ID_RACA, R.DESCRICAO, CP.PESO1, CP.DATA"),
+                  QStringLiteral("  FROM VELDA_PEC.RACA R, VELDA_PEC.CARCACA_PESAGEM CP"),
+                  QStringLiteral(" WHERE R.ID_RACA >= :PRIMEIRA ORDER BY R.ID_RACA")});
+    query.paramByName(QStringLiteral("PRIMEIRA")).setAsInteger(2);
+    query.openForward();
+
+    data::RowReader reader(query);
+    EXPECT_EQ(reader.columnIndex(QStringLiteral("descricao")), 1);
+    EXPECT_THROW(reader.columnIndex(QStringLiteral("NOPE")), data::Error);
+    EXPECT_EQ(reader.dataType(2), data::DataType::Double);
+    using Kind = data::CellView::Kind;
+    ASSERT_TRUE(reader.next());
+    EXPECT_EQ(reader.cell(0).kind, Kind::Integer);
+    EXPECT_EQ(reader.cell(0).integer, 2);
+    EXPECT_EQ(reader.cell(1).kind, Kind::Text);
+    EXPECT_EQ(reader.cell(1).text, "Angus");
+    EXPECT_EQ(reader.cell(1).text.data()[reader.cell(1).text.size()], '\0');
+    EXPECT_EQ(reader.cell(2).kind, Kind::Real);
+    EXPECT_EQ(reader.cell(2).real, 130.25);
+    EXPECT_EQ(reader.value(2), QVariant(130.25));
+    EXPECT_EQ(reader.value(3).toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(6, 30, 5)));
+    ASSERT_TRUE(reader.next());
+    EXPECT_EQ(reader.cell(1).kind, Kind::Null);
+    EXPECT_TRUE(reader.value(1).isNull());
+    EXPECT_FALSE(reader.next());
+    EXPECT_FALSE(reader.next());
+    EXPECT_EQ(reader.rowsRead(), 2);
+
+    // The query still stands on its first row, and reads on from there.
+    EXPECT_EQ(query.recNo(), 0);
+    EXPECT_EQ(query.field(1).asString(), QStringLiteral("Angus"));
+    query.next();
+    EXPECT_TRUE(query.field(1).isNull());
 }
 
 // A null text or date given to a parameter is SQL's NULL, as Qt's drivers bind it; text that does
