@@ -21,15 +21,28 @@ inline void makeDemoDay(const QString& folder, int carcassesPerDay, quint64 seed
     embedded::createDemoDatabase(folder, options, session::ensureRolePassword());
 }
 
-// Opens module's session on the bench day in folder, a demo database of one day grown so that
-// line 1 holds 10,000 carcasses, made there first when the folder is absent. Returns the day.
-inline QDate openBenchDay(r214::session::TGlobal_Library& module, const QString& folder) {
+// The big day the preview and export benchmarks share: a demo day of 250,000 carcasses, about
+// 109,000 of them on line 1, in build/bench-109k-day-db.
+inline constexpr const char* bigDayFolder = "bench-109k-day-db";
+inline constexpr int bigDayCarcasses = 250000;
+inline constexpr quint64 bigDaySeed = 9;
+
+// Opens module's session on the demo day in folder, made there first when the folder is absent.
+// Returns the day.
+inline QDate openDemoDay(r214::session::TGlobal_Library& module, const QString& folder, int carcassesPerDay,
+                         quint64 seed = 214) {
     using namespace r214;
-    makeDemoDay(folder, 23000);
+    makeDemoDay(folder, carcassesPerDay, seed);
     module.openSession(folder, QLatin1String(embedded::demoUser), QLatin1String(embedded::demoPassword),
                        QStringLiteral("1"));
     data::Query day(module.DBXConnection);
     day.setSql({QStringLiteral("SELECT MAX(DATA_ABATE) FROM VELDA_PEC.REGISTRO_ABATE")});
     day.open();
     return day.field(0).asDateTime().date();
+}
+
+// Opens module's session on the bench day in folder, a demo database of one day grown so that
+// line 1 holds 10,000 carcasses, made there first when the folder is absent. Returns the day.
+inline QDate openBenchDay(r214::session::TGlobal_Library& module, const QString& folder) {
+    return openDemoDay(module, folder, 23000);
 }

@@ -2,10 +2,15 @@
 // that only the last row holds, searched in the preview's viewer from page 1 as the find box
 // does; the time to the first (here the only) match shown and to the end of the search, the
 // pages searched and the peak memory. Export: the run of a demo day grown to 10,000 carcasses
-// on one line, written as XLSX and as CSV (median of five each, the queries already open).
+// on one line, written as XLSX and as CSV, each export reading the listing as it writes it
+// (median of five each, alternating, the summaries already open). Then the big day of about
+// 109,000 carcasses: the whole `r214 export` process, CSV and XLSX, against `r214 pdf` on the
+// same day, alternating three times, with the medians of wall time and peak memory and their
+// ratios to the PDF's.
 //
 //   build/find_export_benchmark [DATABASE_FOLDER]
-//       (database default: build/bench-day-db, made when absent, shared with report_run_benchmark)
+//       (database default: build/bench-day-db, made when absent, shared with report_run_benchmark;
+//        the big day: build/bench-109k-day-db, shared with preview_pages_benchmark)
 
 #include "report/page_viewer.h"
 #include "report/text_finder.h"
@@ -16,15 +21,18 @@
 #include "reports/xlsx_export.h"
 #include "bench_day.h"
 #include "measure.h"
+#include "tool_process.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace r214;
 
@@ -114,30 +122,106 @@ void benchmarkExport(const QString& folder) {
     const reports::RunRequest request{1, openBenchDay(module, folder), 0, {}};
     reports::RastreabilidadeReport report(module.DBXConnection);
     report.selectLine(1);
-    report.prepareRun(request);
+    report.prepareRun(request, reports::CarcassRows::Exported);
+    report.dataSets.awaitSummaries();
 
     QTemporaryDir output;
     std::vector<double> xlsx, csv;
+    int carcasses = 0;
     for (int round = 0; round < rounds; ++round) {
         auto start = Clock::now();
-        reports::writeXlsx(reports::runExport(report, request, QDateTime::currentDateTime()),
-                           output.filePath(QStringLiteral("r214.xlsx")));
+        reports::RunExport workbook(report, request, QDateTime::currentDateTime());
+        reports::writeXlsx(workbook, output.filePath(QStringLiteral("r214.xlsx")));
         xlsx.push_back(millisecondsSince(start));
+        carcasses = workbook.listing().rows.rowsRead();
         start = Clock::now();
-        reports::writeCsv(reports::runExport(report, request, QDateTime::currentDateTime()),
-                          output.filePath(QStringLiteral("r214.csv")), true);
+        reports::RunExport text(report, request, QDateTime::currentDateTime());
+        reports::writeCsv(text, output.filePath(QStringLiteral("r214.csv")), true);
         csv.push_back(millisecondsSince(start));
     }
-    std::printf("Export, %s, line 1: %d carcasses (queries already open), median of %d\n",
-                qPrintable(request.dataAbate.toString(Qt::ISODate)), report.dataSets.Q_Relatorio.recordCount(), rounds);
+    std::printf("Export, %s, line 1: %d carcasses (listing read as written, summaries open), median of %d\n",
+                qPrintable(request.dataAbate.toString(Qt::ISODate)), carcasses, rounds);
     std::printf("  XLSX, three sheets   : %8.0f ms (goal < 1000 ms), %lld KB\n", median(xlsx),
                 QFileInfo(output.filePath(QStringLiteral("r214.xlsx"))).size() / 1024);
     std::printf("  CSV, listing + seven : %8.0f ms\n", median(csv));
 }
 
+// How the benchmark asks a small process of its own to run the tools on the big day.
+const char* const toolsOption = "--tools";
+
+struct BigDayFigures {
+    double milliseconds[3] = {};  // pdf, export csv, export xlsx
+    double megabytes[3] = {};
+};
+
+// The child's part: the tool beside this program on the big day, pdf and export as CSV (the
+// listing alone) and as XLSX, alternating so that the machine's other load falls on all three
+// alike; the median of each.
+BigDayFigures runOnBigDay(const QByteArray& tool, const QByteArray& folder, const QByteArray& day, const QByteArray& output) {
+    const std::vector<QByteArray> common{"--server", folder, "--user", embedded::demoUser, "--line", "1", "--date", day};
+    const std::vector<std::vector<QByteArray>> commands{{"pdf", "-o", output + "/r214.pdf"},
+                                                        {"export", "--format", "csv", "-o", output + "/r214.csv"},
+                                                        {"export", "--format", "xlsx", "-o", output + "/r214.xlsx"}};
+    std::vector<double> milliseconds[3], megabytes[3];
+    for (int round = 0; round < 3; ++round)
+        for (size_t command = 0; command < commands.size(); ++command) {
+            std::vector<QByteArray> arguments = commands[command];
+            arguments.insert(arguments.begin() + 1, common.begin(), common.end());
+            const ProcessFigures figures = runTool(tool, arguments);
+            milliseconds[command].push_back(figures.milliseconds);
+            megabytes[command].push_back(figures.peakKilobytes / 1024.0);
+        }
+    BigDayFigures result;
+    for (int command = 0; command < 3; ++command) {
+        result.milliseconds[command] = median(milliseconds[command]);
+        result.megabytes[command] = median(megabytes[command]);
+    }
+    return result;
+}
+
+void benchmarkBigDay() {
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(bigDayFolder));
+    QDate day;
+    {
+        session::TGlobal_Library module;
+        day = openDemoDay(module, folder, bigDayCarcasses, bigDaySeed);
+    }
+    QTemporaryDir output;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(toolsOption), folder, day.toString(Qt::ISODate), output.path()});
+    const QStringList fields =
+        child.waitForFinished(1800000) && child.exitCode() == 0
+            ? QString::fromLatin1(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts)
+            : QStringList();
+    if (fields.size() != 6) {
+        std::fprintf(stderr, "the tools' figures on the big day were not understood\n");
+        std::exit(1);
+    }
+    const auto figure = [&fields](int index) { return fields[index].toDouble(); };
+    std::printf("Whole processes on %s, line 1 of a %d-carcass demo day, median of 3, alternating\n",
+                qPrintable(day.toString(Qt::ISODate)), bigDayCarcasses);
+    std::printf("                               wall        peak memory\n");
+    std::printf("  r214 pdf             : %8.0f ms  %8.1f MB\n", figure(0), figure(1));
+    std::printf("  r214 export csv      : %8.0f ms  %8.1f MB   %5.2f x pdf (goal <= 0.35), memory goal < 60 MB\n",
+                figure(2), figure(3), figure(2) / figure(0));
+    std::printf("  r214 export xlsx     : %8.0f ms  %8.1f MB   %5.2f x pdf, memory goal < 80 MB\n", figure(4), figure(5),
+                figure(4) / figure(0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], toolsOption) == 0) {
+        // Started small, before any application object or database, so that the tools' peaks
+        // are their own.
+        const QByteArray tool = QByteArray(argv[0]).left(QByteArray(argv[0]).lastIndexOf('/') + 1) + "r214";
+        const BigDayFigures f = runOnBigDay(tool, argv[2], argv[3], argv[4]);
+        std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", f.milliseconds[0], f.megabytes[0], f.milliseconds[1], f.megabytes[1],
+                    f.milliseconds[2], f.megabytes[2]);
+        return 0;
+    }
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -145,5 +229,6 @@ int main(int argc, char** argv) {
     benchmarkFind();
     benchmarkExport(!arguments.isEmpty() ? arguments.first()
                                          : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-day-db")));
+    benchmarkBigDay();
     return 0;
 }

@@ -45,8 +45,8 @@ struct Day {
 };
 
 // Line 1 takes about 44 % of the day.
-const Day days[] = {{"109,000", "bench-109k-day-db", 250000}, {"10,900", "bench-10k-day-db", 25000}};
-constexpr quint64 daySeed = 9;
+const Day days[] = {{"109,000", bigDayFolder, bigDayCarcasses}, {"10,900", "bench-10k-day-db", 25000}};
+constexpr quint64 daySeed = bigDaySeed;
 
 [[noreturn]] void fail(const QString& message) {
     std::fprintf(stderr, "%s\n", qPrintable(message));

@@ -12,6 +12,7 @@
 
 namespace r214::cli {
 
+
 int runExport(const Arguments& arguments) {
     if (!arguments.positional().isEmpty())
         throw UsageError(QStringLiteral("export não recebe operandos: %1").arg(arguments.positional().first()));
@@ -26,16 +27,20 @@ int runExport(const Arguments& arguments) {
     const std::optional<double> company = chosenCompany(arguments);
     auto module = openSession(arguments);
 
-    const auto report = prepareReport(*module, request, company);
-    const reports::RunExport tables = reports::runExport(*report, request, QDateTime::currentDateTime());
+    // The export reads the carcass rows itself as it writes them; a CSV listing alone needs no
+    // summaries, so they are not even run.
+    const bool csv = format == u"csv";
+    const auto report = prepareReport(*module, request, company, reports::CarcassRows::Exported,
+                                      csv && !summaries ? reports::Summaries::Skipped : reports::Summaries::Opened);
+    reports::RunExport run(*report, request, QDateTime::currentDateTime());
     QStringList written{path};
-    if (format == u"xlsx")
-        reports::writeXlsx(tables, path);
+    if (csv)
+        written = reports::writeCsv(run, path, summaries);
     else
-        written = reports::writeCsv(tables, path, summaries);
+        reports::writeXlsx(run, path);
 
     StandardOutput out;
-    out << tables.listing.rows->recordCount() << " carcaças gravadas em " << QDir::toNativeSeparators(written.first()) << '\n';
+    out << run.listing().rows.rowsRead() << " carcaças gravadas em " << QDir::toNativeSeparators(written.first()) << '\n';
     for (const QString& file : written.mid(1)) out << "resumo gravado em " << QDir::toNativeSeparators(file) << '\n';
     out.finish();
     return 0;

@@ -29,12 +29,13 @@ reports::RunRequest readReportRequest(const Arguments& arguments) {
 std::unique_ptr<reports::RastreabilidadeReport> prepareReport(session::TGlobal_Library& module,
                                                               const reports::RunRequest& request,
                                                               std::optional<double> company,
-                                                              reports::CarcassRows carcassRows) {
+                                                              reports::CarcassRows carcassRows,
+                                                              reports::Summaries summaries) {
     auto report = std::make_unique<reports::RastreabilidadeReport>(module.DBXConnection);
     report->selectLine(request.idLinhaProducao);
     module.SetEmpresa(company.value_or(
         report->dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()));
-    report->prepareRun(request, carcassRows);
+    report->prepareRun(request, carcassRows, summaries);
     return report;
 }
 

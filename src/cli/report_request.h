@@ -19,11 +19,13 @@ reports::RunRequest readReportRequest(const Arguments& arguments);
 // The report with the run's data steps done as the window does them: the line chosen among the
 // active lines of the companies the user may work with (an error names any other), the
 // session's active company set, the destinations filter, the emission-date switch, and the
-// report queries opened. The active company is `company` when given, else the line's: a host
-// opens the report with the company whose report it asks for, and its logo heads the pages.
+// report queries opened (as RastreabilidadeReport::prepareRun opens them). The active company is
+// `company` when given, else the line's: a host opens the report with the company whose report
+// it asks for, and its logo heads the pages.
 std::unique_ptr<reports::RastreabilidadeReport> prepareReport(session::TGlobal_Library& module,
                                                               const reports::RunRequest& request,
                                                               std::optional<double> company,
-                                                              reports::CarcassRows carcassRows = reports::CarcassRows::Whole);
+                                                              reports::CarcassRows carcassRows = reports::CarcassRows::Whole,
+                                                              reports::Summaries summaries = reports::Summaries::Opened);
 
 }  // namespace r214::cli

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "reports/export_cells.h"
+#include "reports/export_writer.h"
 #include "reports/run_export.h"
 
 #include "report/plant_locale.h"
+#include "report/saved_file.h"
 
 #include <QLocale>
 
@@ -27,12 +30,40 @@ QString csvField(const QString& text, QChar separator);
 // for "text follows". Numbers are never passed here, so a negative number stays a number.
 QString neutralisedText(const QString& text);
 
-// Writes the listing to path and, when asked, each summary to a file beside it named after its
-// title ("r214 - Espécie.csv"): UTF-8 with a byte order mark, CRLF line ends, numbers without
-// grouping, counts whole and weights with two decimals as printed, days as "dd/mm/yyyy" and
-// times of day as "hh:mm:ss", texts neutralised. Each file appears only when complete; a file
-// that cannot be written, or a weight that is not a finite number, is an error. Returns the
-// paths written, the listing first.
-QStringList writeCsv(const RunExport& run, const QString& path, bool withSummaries, const QLocale& locale = report::plantLocale());
+// Writes the run's listing to path and, when asked, each summary to a file beside it named
+// after its title ("r214 - Espécie.csv"): UTF-8 with a byte order mark, CRLF line ends, numbers
+// without grouping, counts whole and weights with two decimals as printed, days as "dd/mm/yyyy"
+// and times of day as "hh:mm:ss", texts neutralised. The listing's rows go to the file as they
+// are read; the summaries are waited for only after the listing, and only when asked for. Each
+// file appears only when complete; a file that cannot be written, or a weight that is not a
+// finite number, is an error.
+class CsvExport final : public ExportWriter {
+public:
+    CsvExport(RunExport& run, const QString& path, bool withSummaries, const QLocale& locale = report::plantLocale());
+    ~CsvExport() override;
+
+    bool writeMore(int rows) override;
+    int rowsWritten() const override;
+    QStringList files() const override { return m_files; }
+
+private:
+    void writeListingRow();
+    void appendListingCell(const ExportColumn& column, RepeatedCell<QByteArray>& repeated);
+    QByteArray generalListingCell(const ExportColumn& column) const;
+    void finish();
+
+    RunExport& m_run;  // the caller's, which outlives the export
+    QString m_path;
+    bool m_withSummaries;
+    CsvStyle m_style;
+    report::SavingFile m_file;
+    std::vector<RepeatedCell<QByteArray>> m_repeated;  // one per listing column
+    QByteArray m_line;                                  // the row being made, its memory kept
+    QStringList m_files;
+    bool m_done = false;
+};
+
+// The whole CSV export at once; returns the paths written, the listing first.
+QStringList writeCsv(RunExport& run, const QString& path, bool withSummaries, const QLocale& locale = report::plantLocale());
 
 }  // namespace r214::reports

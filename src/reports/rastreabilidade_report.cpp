@@ -68,13 +68,13 @@ void RastreabilidadeReport::selectLine(double idLinhaProducao) {
             .arg(QString::number(idLinhaProducao, 'f', 0)));
 }
 
-void RastreabilidadeReport::prepareRun(const RunRequest& request, CarcassRows carcassRows) {
+void RastreabilidadeReport::prepareRun(const RunRequest& request, CarcassRows carcassRows, Summaries summaries) {
     PreparaFiltroProcedencia(request.destinationLines);
     dataSets.Q_Relatorio.close();
     const double company = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
     ImprimiDataEmissao = dataSets.readEmissionDateSwitch(company);
     dataSets.openReportQueries({request.idLinhaProducao, request.dataAbate, request.sequencia, filtrarProcedencia},
-                               carcassRows);
+                               carcassRows, summaries);
     // A saved copy is named as the run's export is, and says which run it holds.
     ReportRelatorio.page.fileName = exportBaseName(request);
     const QString line = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString();

@@ -50,9 +50,11 @@ public:
     void selectLine(double idLinhaProducao);
 
     // The data steps of a run: the destinations filter, the company's emission-date parameter
-    // (for the company of the current line row) and the eight report queries, bound and opened;
-    // then the report's subject and file name for a saved copy name the run.
-    void prepareRun(const RunRequest& request, CarcassRows carcassRows = CarcassRows::Whole);
+    // (for the company of the current line row) and the eight report queries, bound and opened
+    // as openReportQueries does; then the report's subject and file name for a saved copy name
+    // the run.
+    void prepareRun(const RunRequest& request, CarcassRows carcassRows = CarcassRows::Whole,
+                    Summaries summaries = Summaries::Opened);
 
     void ReportRelatorioBeforePrint();
     void ppHeaderBand1BeforePrint();

@@ -210,13 +210,12 @@ void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) 
         // The preview's export writes this run's rows; a CSV file holds the listing.
         forms::previewReport(report.ReportRelatorio, this, [this, run](forms::TCF_Preview7& preview) {
             preview.setExport(exportBaseName(run), [this, run](const QString& path) {
-                report.dataSets.Q_Relatorio.readWhole();
-                report.dataSets.awaitSummaries();
-                const RunExport tables = runExport(report, run, QDateTime::currentDateTime());
+                // The rows are read anew as they are written, beside the pages laid out from them.
+                RunExport rows(report, run, QDateTime::currentDateTime());
                 if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-                    writeCsv(tables, path, false);
+                    writeCsv(rows, path, false);
                 else
-                    writeXlsx(tables, path);
+                    writeXlsx(rows, path);
             });
         });
     } else if (Sender == B_Imprime) {

@@ -81,40 +81,46 @@ void bindReportParameters(data::Query& query, const ReportParameters& parameters
 
 ReportDataSets::~ReportDataSets() = default;
 
-void ReportDataSets::openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows) {
+void ReportDataSets::openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows, Summaries summaries) {
     m_summaries.reset();
     m_snapshot.reset();
     m_summariesFailure = nullptr;
+    m_summariesSkipped = summaries == Summaries::Skipped;
     for (data::Query* query : reportQueries()) {
         query->close();
         bindReportParameters(*query, parameters);
     }
-    // Each summary reads the day's carcasses once more: they run on a second connection of the
-    // session while this one reads the carcass rows (and, streamed, while the pages are laid out).
-    const QStringList destinations = parameters.filtrarProcedencia ? destinationsOfTheRun() : QStringList();
-    // The listing and the summaries add up only if they read one state of the database: a
-    // carcass committed half-way through would be listed but not counted, or counted but not listed.
-    m_snapshot = m_connection.holdReadSnapshot();
-    m_summaries = std::make_unique<data::ParallelOpen>(
-        m_connection, summaryQueries(),
-        [destinations](data::Connection& second) {
-            for (const QString& destination : destinations)
-                session::InsereClausulaIn(second, destinationsKey, session::VariantValue::text(destination));
-        },
-        !m_snapshot || m_snapshot->sharedWithSiblings());
+    if (summaries == Summaries::Opened) {
+        // Each summary reads the day's carcasses once more: they run on a second connection of
+        // the session while this one reads the carcass rows (and, streamed, while the pages are
+        // laid out).
+        const QStringList destinations = parameters.filtrarProcedencia ? destinationsOfTheRun() : QStringList();
+        // The listing and the summaries add up only if they read one state of the database: a
+        // carcass committed half-way through would be listed but not counted, or counted but not
+        // listed.
+        m_snapshot = m_connection.holdReadSnapshot();
+        m_summaries = std::make_unique<data::ParallelOpen>(
+            m_connection, summaryQueries(),
+            [destinations](data::Connection& second) {
+                for (const QString& destination : destinations)
+                    session::InsereClausulaIn(second, destinationsKey, session::VariantValue::text(destination));
+            },
+            !m_snapshot || m_snapshot->sharedWithSiblings());
+    }
     if (carcassRows == CarcassRows::Streamed)
         Q_Relatorio.openForward();
-    else
+    else if (carcassRows == CarcassRows::Whole)
         Q_Relatorio.open();
     Q_Cabecalho.close();
     Q_Cabecalho.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setAsFloat(parameters.idLinhaProducao);
     Q_Cabecalho.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(parameters.dataAbate);
     Q_Cabecalho.paramByName(QStringLiteral("SEQUENCIA")).setAsFloat(parameters.sequencia);
     Q_Cabecalho.open();
-    if (carcassRows == CarcassRows::Whole) awaitSummaries();
+    if (carcassRows == CarcassRows::Whole && summaries == Summaries::Opened) awaitSummaries();
 }
 
 void ReportDataSets::awaitSummaries() {
+    if (m_summariesSkipped) throw data::Error::internal(QStringLiteral("Os resumos não foram abertos nesta execução."));
     if (m_summaries) {
         const std::unique_ptr<data::ParallelOpen> summaries = std::move(m_summaries);
         try {

@@ -31,10 +31,15 @@ struct ReportParameters {
     qint16 filtrarProcedencia = 0;
 };
 
-// How a run reads the carcass rows: whole, for whoever walks them by index (the listing's
-// export, the row dump), or forward as the pages need them, so that the first page does not
-// wait for the day's last carcass and memory does not grow with the day.
-enum class CarcassRows { Whole, Streamed };
+// How a run reads the carcass rows: whole, for whoever walks them by index (the row dump);
+// forward as the pages need them, so that the first page does not wait for the day's last
+// carcass and memory does not grow with the day; or not at all: the query is only bound, and an
+// export reads its rows itself, straight from the engine as it writes them (data::RowReader).
+enum class CarcassRows { Whole, Streamed, Exported };
+
+// Whether a run opens the seven summaries: a listing exported alone needs none, and then they
+// are neither read nor waited for.
+enum class Summaries { Opened, Skipped };
 
 // The R214 window's data sets: the line and lot lists of the parameter form, the carcass query
 // and the seven summaries that feed the report, each with its data source, and the report's
@@ -85,12 +90,14 @@ public:
     // the run began. The summaries open on a second connection of the session meanwhile, with the
     // run's destinations copied to its IN-list, where that connection reads the same state.
     // Whole, everything is open on return. Streamed, the carcass query is opened forward and has
-    // read only its first row on return, and the summaries may still be opening: whoever reads
-    // them calls awaitSummaries() first.
-    void openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows = CarcassRows::Whole);
+    // read only its first row on return; Exported, it is bound and closed. Unless Whole, the
+    // summaries may still be opening: whoever reads them calls awaitSummaries() first. Skipped,
+    // they stay closed.
+    void openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows = CarcassRows::Whole,
+                           Summaries summaries = Summaries::Opened);
     // Returns once every summary of the last run is open (this thread opens those the second
     // connection has not reached); throws what opening one met, and again at every later call
-    // until the next run.
+    // until the next run. After a run that skipped them, an internal error.
     void awaitSummaries();
 
     // The company parameter query, made for one read and released whatever happens: true
@@ -104,6 +111,7 @@ private:
     data::Connection& m_connection;
     std::vector<PipelineDefinition> m_pipelines;
     std::exception_ptr m_summariesFailure;
+    bool m_summariesSkipped = false;
     // What the run reads is pinned from its start until its summaries are all open.
     std::unique_ptr<data::ReadSnapshot> m_snapshot;
     // Last, so that it stops and waits before the queries it opens are destroyed.

@@ -25,53 +25,43 @@ ExportTable table(const QString& title, const data::Query& rows, std::initialize
     return result;
 }
 
-ExportTable summary(const char* title, const data::Query& rows, const char* field) {
-    return table(QString::fromUtf8(title), rows,
+ExportTable summary(const QString& title, const data::Query& rows, const char* field) {
+    return table(title, rows,
                  {{"Descrição", field, CellKind::Text}, {"Qtde", "QUANTIDADE", CellKind::Count},
                   {"Peso Total", "PESO", CellKind::Weight}});
 }
 
 }  // namespace
 
-RunExport runExport(const RastreabilidadeReport& report, const RunRequest& request, const QDateTime& emitted) {
-    const ReportDataSets& sets = report.dataSets;
-    RunExport result;
-    result.listing = table(QStringLiteral("Carcaças"), sets.Q_Relatorio,
-                           {{"Seq.", "SEQUENCIA_ABATE", CellKind::Count},
-                            {"Espécie", "ESPECIE", CellKind::Text},
-                            {"Raça", "RACA", CellKind::Text},
-                            {"Qualidade", "QUALIDADE", CellKind::Text},
-                            {"Tipificação", "TIPIFICACAO", CellKind::Text},
-                            {"Idade", "IDADE", CellKind::Text},
-                            {"Data do Abate", "P_DATA_ABATE", CellKind::Date},
-                            {"Hora", "HORARIO_REGISTRO", CellKind::Time},
-                            {"Habilitação", "HABILITACAO", CellKind::Text},
-                            {"Peso", "PESO_CARCACA", CellKind::Weight}});
-    result.summaries = {
-        summary("Espécie", sets.Q_ResumoEspecie, "ESPECIE"),
-        summary("Qualidade", sets.Q_ResumoQualidade, "QUALIDADE"),
-        table(QStringLiteral("Espécie / Qualidade"), sets.Q_ResumoEspecieQualidade,
-              {{"Espécie", "ESPECIE", CellKind::Text},
-               {"Qualidade", "QUALIDADE", CellKind::Text},
-               {"Qtde", "QUANTIDADE", CellKind::Count},
-               {"Peso Total", "PESO", CellKind::Weight}}),
-        summary("Raça", sets.Q_ResumoRaca, "RACA"),
-        summary("Idade", sets.Q_ResumoIdade, "IDADE"),
-        summary("Câmara", sets.Q_ResumoCamara, "CAMARA"),
-        summary("Habilitação", sets.Q_ResumoHabilitacao, "HABILITACAO"),
-    };
+ExportListing::ExportListing(data::Query& carcassRows) : rows(carcassRows), title(QStringLiteral("Carcaças")) {
+    const ColumnSpec specs[] = {{"Seq.", "SEQUENCIA_ABATE", CellKind::Count},
+                                {"Espécie", "ESPECIE", CellKind::Text},
+                                {"Raça", "RACA", CellKind::Text},
+                                {"Qualidade", "QUALIDADE", CellKind::Text},
+                                {"Tipificação", "TIPIFICACAO", CellKind::Text},
+                                {"Idade", "IDADE", CellKind::Text},
+                                {"Data do Abate", "P_DATA_ABATE", CellKind::Date},
+                                {"Hora", "HORARIO_REGISTRO", CellKind::Time},
+                                {"Habilitação", "HABILITACAO", CellKind::Text},
+                                {"Peso", "PESO_CARCACA", CellKind::Weight}};
+    for (const ColumnSpec& column : specs)
+        columns.push_back({QString::fromUtf8(column.heading), rows.columnIndex(QLatin1String(column.field)), column.kind});
+}
 
-    // The header prints these from the first carcass row; a run without rows still names its
-    // line, date and lot from what it was asked for.
-    const data::Query& rows = sets.Q_Relatorio;
-    const auto firstRow = [&rows](const char* field) {
-        return rows.isEmpty() ? QVariant() : rows.value(0, rows.fieldByName(QLatin1String(field)).index());
+RunExport::RunExport(RastreabilidadeReport& report, const RunRequest& request, const QDateTime& emitted)
+    : m_dataSets(report.dataSets), m_listing(report.dataSets.Q_Relatorio), m_emitted(emitted) {
+    // The header values as the page header prints them, from the run's header query; should it
+    // have no row, the line, date and lot the run was asked for.
+    const data::Query& header = m_dataSets.Q_Cabecalho;
+    const auto headerValue = [&header](const char* field) {
+        return header.isEmpty() ? QVariant() : header.fieldByName(QLatin1String(field)).value();
     };
-    const QVariant line = firstRow("DESCRICAO_LINHA_PRODUCAO");
-    const QVariant lot = firstRow("FILTROLOTE");
-    result.parameters = {
+    const QVariant line = headerValue("DESCRICAO_LINHA_PRODUCAO");
+    const QVariant lot = headerValue("FILTROLOTE");
+    m_parameters = {
         {QStringLiteral("Linha Produção"),
-         line.isValid() ? line.toString() : sets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString(),
+         line.isValid() ? line.toString()
+                        : m_dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString(),
          CellKind::Text},
         {QStringLiteral("Data do Abate"), request.dataAbate, CellKind::Date},
         {QStringLiteral("Lote"),
@@ -80,26 +70,67 @@ RunExport runExport(const RastreabilidadeReport& report, const RunRequest& reque
                                   : QString::number(request.sequencia, 'f', 0),
          CellKind::Text},
         {QStringLiteral("Habilitação"), report.listaProcedenciaFiltro, CellKind::Text},
-        {QStringLiteral("SIF"), firstRow("SIF").toString(), CellKind::Text},
-        {QStringLiteral("Usuário"), firstRow("USUARIO").toString(), CellKind::Text},
+        {QStringLiteral("SIF"), headerValue("SIF").toString(), CellKind::Text},
+        {QStringLiteral("Usuário"), headerValue("USUARIO").toString(), CellKind::Text},
         {QStringLiteral("Emissão"), emitted, CellKind::DateTime},
     };
-    result.emitted = emitted;
-    return result;
+}
+
+const QStringList& summaryTitles() {
+    static const QStringList titles{QStringLiteral("Espécie"), QStringLiteral("Qualidade"),
+                                    QStringLiteral("Espécie / Qualidade"), QStringLiteral("Raça"),
+                                    QStringLiteral("Idade"), QStringLiteral("Câmara"), QStringLiteral("Habilitação")};
+    return titles;
+}
+
+const std::vector<ExportTable>& RunExport::summaries() {
+    if (!m_summaries.empty()) return m_summaries;
+    m_dataSets.awaitSummaries();
+    const ReportDataSets& sets = m_dataSets;
+    const QStringList& titles = summaryTitles();
+    m_summaries = {
+        summary(titles[0], sets.Q_ResumoEspecie, "ESPECIE"),
+        summary(titles[1], sets.Q_ResumoQualidade, "QUALIDADE"),
+        table(titles[2], sets.Q_ResumoEspecieQualidade,
+              {{"Espécie", "ESPECIE", CellKind::Text},
+               {"Qualidade", "QUALIDADE", CellKind::Text},
+               {"Qtde", "QUANTIDADE", CellKind::Count},
+               {"Peso Total", "PESO", CellKind::Weight}}),
+        summary(titles[3], sets.Q_ResumoRaca, "RACA"),
+        summary(titles[4], sets.Q_ResumoIdade, "IDADE"),
+        summary(titles[5], sets.Q_ResumoCamara, "CAMARA"),
+        summary(titles[6], sets.Q_ResumoHabilitacao, "HABILITACAO"),
+    };
+    return m_summaries;
+}
+
+int RunExport::carcassCount() {
+    const ExportTable& bySpecies = summaries().front();
+    const ExportColumn& count = bySpecies.columns[1];
+    return int(columnTotal(bySpecies, count));
+}
+
+void refuseNumber(const QString& title, const ExportColumn& column, const ExportColumn& keyColumn, const QVariant& key) {
+    const QString keyText = key.isNull()                         ? QStringLiteral("(vazio)")
+                            : keyColumn.kind == CellKind::Text ? key.toString()
+                                                               : QString::number(key.toDouble(), 'f', 0);
+    throw data::Error::database(QStringLiteral("Não foi possível exportar: \"%1\" da linha de %2 %3 em \"%4\" "
+                                               "não é um número finito.")
+                                    .arg(column.heading, keyColumn.heading, keyText, title));
 }
 
 double exportNumber(const ExportTable& table, int row, const ExportColumn& column) {
     const double number = table.rows->value(row, column.field).toDouble();
     if (std::isfinite(number)) return number;
-    // The row is named by its first column: the slaughter sequence, or a summary's group.
-    const ExportColumn& first = table.columns.front();
-    const QVariant key = table.rows->value(row, first.field);
-    const QString keyText = key.isNull()                     ? QStringLiteral("(vazio)")
-                            : first.kind == CellKind::Text ? key.toString()
-                                                           : QString::number(key.toDouble(), 'f', 0);
-    throw data::Error::database(QStringLiteral("Não foi possível exportar: \"%1\" da linha de %2 %3 em \"%4\" "
-                                               "não é um número finito.")
-                                    .arg(column.heading, first.heading, keyText, table.title));
+    const ExportColumn& key = table.columns.front();
+    refuseNumber(table.title, column, key, table.rows->value(row, key.field));
+}
+
+double exportNumber(const ExportListing& listing, const QVariant& value, const ExportColumn& column) {
+    const double number = value.toDouble();
+    if (std::isfinite(number)) return number;
+    const ExportColumn& key = listing.columns.front();
+    refuseNumber(listing.title, column, key, listing.rows.value(key.field));
 }
 
 double columnTotal(const ExportTable& table, const ExportColumn& column) {

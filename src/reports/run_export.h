@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/query.h"
+#include "data/row_reader.h"
 #include "reports/rastreabilidade_report.h"
 
 #include <QDateTime>
@@ -15,15 +16,26 @@ enum class CellKind { Text, Count, Weight, Date, Time, DateTime };
 
 struct ExportColumn {
     QString heading;
-    int field;  // index in the table's query
+    int field;  // position in the table's rows
     CellKind kind;
 };
 
-// One table of a run as the report prints it: the rows of one of its open queries under the
+// A summary of a run as the report prints it: the rows of one of its open queries under the
 // printed headings. The query is the run's own and must stay open while the table is written.
 struct ExportTable {
     QString title;
     const data::Query* rows;
+    std::vector<ExportColumn> columns;
+};
+
+// The carcass listing of a run under the printed headings, its rows read forward from the
+// engine as they are written, each once.
+struct ExportListing {
+    // Starts reading the rows of the run's carcass query, bound as the run bound it.
+    explicit ExportListing(data::Query& carcassRows);
+
+    data::RowReader rows;
+    QString title;
     std::vector<ExportColumn> columns;
 };
 
@@ -34,23 +46,45 @@ struct ExportParameter {
     CellKind kind;
 };
 
-// What an export holds of a run: the carcass listing, the seven summaries in the order of the
-// summary page, the header values of the run, and when it was made.
-struct RunExport {
-    ExportTable listing;
-    std::vector<ExportTable> summaries;
-    std::vector<ExportParameter> parameters;
-    QDateTime emitted;
+// What an export writes of a run: the carcass listing, the seven summaries in the order of the
+// summary page, the header values of the run, and when it was made. One serves one export.
+class RunExport {
+public:
+    // The export of the run that prepareRun last made ready on the report, whichever way that
+    // run read its carcass rows: the listing reads them anew, so pages being laid out from them
+    // meanwhile are left alone. emitted is the time it is written, shown as the emission time.
+    // The report must outlive it.
+    RunExport(RastreabilidadeReport& report, const RunRequest& request, const QDateTime& emitted);
+
+    ExportListing& listing() { return m_listing; }
+    const std::vector<ExportParameter>& parameters() const { return m_parameters; }
+    const QDateTime& emitted() const { return m_emitted; }
+    // The summaries; the first call waits until the run has them open (awaitSummaries).
+    const std::vector<ExportTable>& summaries();
+    // The run's carcasses as the summaries count them; waits as summaries() does.
+    int carcassCount();
+
+private:
+    ReportDataSets& m_dataSets;
+    ExportListing m_listing;
+    std::vector<ExportParameter> m_parameters;
+    QDateTime m_emitted;
+    std::vector<ExportTable> m_summaries;  // empty until asked for
 };
 
-// The export of the run that prepareRun last made ready on the report; emitted is the time it
-// is written, shown as the emission time.
-RunExport runExport(const RastreabilidadeReport& report, const RunRequest& request, const QDateTime& emitted);
+// The titles of the seven summaries, in the order of the summary page.
+const QStringList& summaryTitles();
 
-// The number in a Count or Weight cell. A value that is not a finite number cannot be written
-// as one and is an error naming the table, the row (by its first column, the slaughter
-// sequence in the listing) and the column.
+// A Count or Weight cell whose value is not a finite number cannot be written as one: the error
+// names the table, the row (by its key, the value of its first column: the slaughter sequence in
+// the listing, a summary's group) and the column.
+[[noreturn]] void refuseNumber(const QString& title, const ExportColumn& column, const ExportColumn& keyColumn,
+                               const QVariant& key);
+
+// The number in a Count or Weight cell of a summary, or of the listing's current row with the
+// given value; refused as above when it is not finite.
 double exportNumber(const ExportTable& table, int row, const ExportColumn& column);
+double exportNumber(const ExportListing& listing, const QVariant& value, const ExportColumn& column);
 
 // The column sum a summary's total line prints: exact in decimal, as the database sums, so it
 // is the figure the report prints for the same rows.

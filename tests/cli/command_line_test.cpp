@@ -680,3 +680,28 @@ TEST_F(CommandLine, AServerThatIsNoReadableFolderIsReportedAsSuch) {
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
 }
+
+// A CSV file of the listing alone runs no summary: with the chambers' table gone, the chamber
+// summary cannot run, and only the export that asks for the summaries fails.
+TEST_F(CommandLine, ACsvListingAloneRunsNoSummary) {
+    sqlite3* schema = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(database.folder()).filePath(QStringLiteral("VELDA_MAT.sqlite"))).constData(),
+                           &schema),
+              SQLITE_OK);
+    const int dropped = sqlite3_exec(schema, "DROP TABLE CAMARA", nullptr, nullptr, nullptr);
+    sqlite3_close(schema);
+    ASSERT_EQ(dropped, SQLITE_OK);
+
+    QTemporaryDir folder;
+    const QString listing = folder.filePath(QStringLiteral("r214.csv"));
+    const ToolRun alone = runTool(report(QStringLiteral("export"), {"--line", "10", "--format", "csv", "-o", listing}));
+    EXPECT_EQ(alone.exitCode, 0) << alone.err.toStdString();
+    EXPECT_EQ(alone.out, QStringLiteral("4 carcaças gravadas em %1\n").arg(listing));
+    EXPECT_TRUE(alone.err.isEmpty()) << alone.err.toStdString();
+
+    const ToolRun withSummaries = runTool(report(
+        QStringLiteral("export"),
+        {"--line", "10", "--format", "csv", "--summaries", "-o", folder.filePath(QStringLiteral("com resumos.csv"))}));
+    EXPECT_EQ(withSummaries.exitCode, 1);
+    EXPECT_TRUE(withSummaries.err.contains(QStringLiteral("CAMARA"), Qt::CaseInsensitive)) << withSummaries.err.toStdString();
+}

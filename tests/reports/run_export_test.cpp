@@ -67,10 +67,11 @@ private:
 };
 
 struct Cell {
-    QString type;  // "s" for a shared string, empty for a number
+    QString type;  // "inlineStr" for a text, empty for a number
     int style = 0;
     QString value;
     QString formula;
+    QString text;  // of an inline string, as the file holds it
 };
 
 std::map<QString, Cell> sheetCells(const QByteArray& xml) {
@@ -87,17 +88,11 @@ std::map<QString, Cell> sheetCells(const QByteArray& xml) {
             cells[current].value = reader.readElementText();
         } else if (reader.name() == u"f") {
             cells[current].formula = reader.readElementText();
+        } else if (reader.name() == u"t") {
+            cells[current].text = reader.readElementText();
         }
     }
     return cells;
-}
-
-QStringList sharedStrings(const QByteArray& xml) {
-    QStringList strings;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd())
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"t") strings << reader.readElementText();
-    return strings;
 }
 
 // The number format of each cell style: the workbook's own codes, and the built-in "0" (id 1).
@@ -161,8 +156,9 @@ protected:
         build({});
     }
 
-    // The fixture's plant, with the changes a test makes to it, and the run of line 10 made ready.
-    void build(const QStringList& changes) {
+    // The fixture's plant, with the changes a test makes to it and as many carcasses more, and
+    // the run of line 10 made ready.
+    void build(const QStringList& changes, int addedCarcasses = 0) {
         report.reset();
         session.reset();
         database = std::make_unique<r214::testing::TestDatabase>();
@@ -174,6 +170,7 @@ protected:
         database->exec(QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = PESO1 - 0.125 WHERE ID_CARCACA_PESAGEM = 2"));
         database->exec(QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = PESO1 + 0.125 WHERE ID_CARCACA_PESAGEM = 4"));
         for (const QString& change : changes) database->exec(change);
+        if (addedCarcasses > 0) r214::testing::addCarcasses(*database, addedCarcasses);
         database->commit();
         session = r214::testing::connectSession(*database, QStringLiteral("1"));
         report = std::make_unique<reports::RastreabilidadeReport>(session->DBXConnection);
@@ -183,6 +180,16 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
     QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
+
+    // The run made ready, exported; each export reads the run's carcass rows anew.
+    void exportXlsx(const QString& file) {
+        reports::RunExport run(*report, request, emitted);
+        reports::writeXlsx(run, file);
+    }
+    QStringList exportCsv(const QString& file, bool withSummaries, const QLocale& locale = report::plantLocale()) {
+        reports::RunExport run(*report, request, emitted);
+        return reports::writeCsv(run, file, withSummaries, locale);
+    }
 
     std::unique_ptr<r214::testing::TestDatabase> database;
     std::unique_ptr<session::TGlobal_Library> session;
@@ -195,21 +202,20 @@ protected:
 }  // namespace
 
 TEST_F(RunExportTest, ListingSheetHoldsNumbersAsNumbersUnderAFrozenFilteredHeader) {
-    reports::writeXlsx(reports::runExport(*report, request, emitted), path("r214.xlsx"));
+    exportXlsx(path("r214.xlsx"));
     const QString zip = path("r214.xlsx");
     const QByteArray workbook = zipMember(zip, QStringLiteral("xl/workbook.xml"));
     EXPECT_TRUE(workbook.contains(R"(<sheet name="Carcaças" sheetId="1")"));
     EXPECT_TRUE(workbook.contains(R"(<sheet name="Resumos" sheetId="2")"));
     EXPECT_TRUE(workbook.contains(R"(<sheet name="Parâmetros" sheetId="3")"));
 
-    const QStringList strings = sharedStrings(zipMember(zip, QStringLiteral("xl/sharedStrings.xml")));
     const std::vector<QString> formats = styleFormats(zipMember(zip, QStringLiteral("xl/styles.xml")));
     const QByteArray xml = zipMember(zip, QStringLiteral("xl/worksheets/sheet1.xml"));
     const std::map<QString, Cell> cells = sheetCells(xml);
     const auto text = [&](const char* ref) {
         const Cell& cell = cells.at(QLatin1String(ref));
-        EXPECT_EQ(cell.type, u"s") << ref;
-        return strings.value(cell.value.toInt());
+        EXPECT_EQ(cell.type, u"inlineStr") << ref;
+        return cell.text;
     };
     const char* headings[] = {"Seq.", "Espécie", "Raça", "Qualidade", "Tipificação", "Idade", "Data do Abate", "Hora",
                               "Habilitação", "Peso"};
@@ -237,23 +243,22 @@ TEST_F(RunExportTest, ListingSheetHoldsNumbersAsNumbersUnderAFrozenFilteredHeade
 }
 
 TEST_F(RunExportTest, SummaryTotalsAreSumFormulasStoringThePrintedTotals) {
-    const reports::RunExport run = reports::runExport(*report, request, emitted);
+    reports::RunExport run(*report, request, emitted);
     reports::writeXlsx(run, path("r214.xlsx"));
     const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet2.xml")));
-    const QStringList strings = sharedStrings(zipMember(path("r214.xlsx"), QStringLiteral("xl/sharedStrings.xml")));
     const std::vector<report::Page> pages = report::generateAllPages(report->ReportRelatorio);
     const QStringList printed = pages.back().textContent();
 
     // Each summary: title, headings, its rows, the total line, an empty line.
     int row = 1;
-    ASSERT_EQ(run.summaries.size(), 7u);
-    for (const reports::ExportTable& summary : run.summaries) {
+    ASSERT_EQ(run.summaries().size(), 7u);
+    for (const reports::ExportTable& summary : run.summaries()) {
         SCOPED_TRACE(summary.title.toStdString());
-        EXPECT_EQ(strings.value(cells.at(QStringLiteral("A%1").arg(row)).value.toInt()), summary.title);
+        EXPECT_EQ(cells.at(QStringLiteral("A%1").arg(row)).text, summary.title);
         EXPECT_TRUE(printed.contains(summary.title));
         const int first = row + 2;
         const int total = first + summary.rows->recordCount();
-        EXPECT_EQ(strings.value(cells.at(QStringLiteral("A%1").arg(total)).value.toInt()), u"Total");
+        EXPECT_EQ(cells.at(QStringLiteral("A%1").arg(total)).text, u"Total");
         const int countColumn = int(summary.columns.size()) - 2;
         for (const int column : {countColumn, countColumn + 1}) {
             const QChar letter(u'A' + column);
@@ -274,10 +279,11 @@ TEST_F(RunExportTest, SummaryTotalsAreSumFormulasStoringThePrintedTotals) {
 }
 
 TEST_F(RunExportTest, ParametersSheetStatesTheRun) {
-    report->prepareRun({10, fixtureDay, 7, {QStringLiteral("UE")}});
-    reports::writeXlsx(reports::runExport(*report, {10, fixtureDay, 7, {QStringLiteral("UE")}}, emitted), path("r214.xlsx"));
+    const reports::RunRequest lotSeven{10, fixtureDay, 7, {QStringLiteral("UE")}};
+    report->prepareRun(lotSeven);
+    reports::RunExport run(*report, lotSeven, emitted);
+    reports::writeXlsx(run, path("r214.xlsx"));
     const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet3.xml")));
-    const QStringList strings = sharedStrings(zipMember(path("r214.xlsx"), QStringLiteral("xl/sharedStrings.xml")));
     const char* expected[][2] = {
         {"Linha Produção", "Linha B"},
         {"Data do Abate", "15/12/2026"},
@@ -288,10 +294,10 @@ TEST_F(RunExportTest, ParametersSheetStatesTheRun) {
         {"Emissão", "15/12/2026 14:30"},
     };
     for (int row = 0; row < 7; ++row) {
-        EXPECT_EQ(strings.value(cells.at(QStringLiteral("A%1").arg(row + 1)).value.toInt()), QString::fromUtf8(expected[row][0]));
+        EXPECT_EQ(cells.at(QStringLiteral("A%1").arg(row + 1)).text, QString::fromUtf8(expected[row][0]));
         const Cell& value = cells.at(QStringLiteral("B%1").arg(row + 1));
-        if (value.type == u"s")
-            EXPECT_EQ(strings.value(value.value.toInt()), QString::fromUtf8(expected[row][1]));
+        if (value.type == u"inlineStr")
+            EXPECT_EQ(value.text, QString::fromUtf8(expected[row][1]));
         else  // a dated cell, shown in its format (see DaysAndTimesAreDatedCellsInBrazilianFormats)
             EXPECT_TRUE(row == 1 || row == 6) << row;
     }
@@ -308,14 +314,17 @@ TEST_F(RunExportTest, CsvReadsBackAsTheQueryRowsWhateverTheDescriptionsHold) {
         {"Brazil: semicolons and decimal comma", QLocale(QLocale::Portuguese, QLocale::Brazil), u';', u','},
         {"United States: commas and decimal point", QLocale(QLocale::English, QLocale::UnitedStates), u',', u'.'},
     };
-    const reports::RunExport run = reports::runExport(*report, request, emitted);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        reports::RunExport run(*report, request, emitted);
         const QStringList files = reports::writeCsv(run, path("r214.csv"), true, c.locale);
         ASSERT_EQ(files.size(), 8);
         EXPECT_EQ(QFileInfo(files[3]).fileName(), u"r214 - Espécie - Qualidade.csv");
+        // The listing against the run's carcass query, read whole: the export reads the same
+        // statement, so its columns are at the same positions.
+        const reports::ExportTable listing{run.listing().title, &report->dataSets.Q_Relatorio, run.listing().columns};
         for (int file = 0; file < files.size(); ++file) {
-            const reports::ExportTable& table = file == 0 ? run.listing : run.summaries[size_t(file - 1)];
+            const reports::ExportTable& table = file == 0 ? listing : run.summaries()[size_t(file - 1)];
             QFile csv(files[file]);
             ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
             const QByteArray bytes = csv.readAll();
@@ -356,18 +365,16 @@ TEST_F(RunExportTest, CsvReadsBackAsTheQueryRowsWhateverTheDescriptionsHold) {
 }
 
 TEST_F(RunExportTest, AFileThatCannotBeWrittenIsAnErrorAndNothingAppears) {
-    const reports::RunExport run = reports::runExport(*report, request, emitted);
     const QString missingFolder = path("missing/r214");
-    EXPECT_THROW(reports::writeXlsx(run, missingFolder + QStringLiteral(".xlsx")), data::Error);
-    EXPECT_THROW(reports::writeCsv(run, missingFolder + QStringLiteral(".csv"), true), data::Error);
+    EXPECT_THROW(exportXlsx(missingFolder + QStringLiteral(".xlsx")), data::Error);
+    EXPECT_THROW(exportCsv(missingFolder + QStringLiteral(".csv"), true), data::Error);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 // The listing and its summaries are one export: the fourth summary cannot be written (its name is
 // taken by a folder), so every file of the earlier export stays as it was and no temporary is left.
 TEST_F(RunExportTest, ACsvExportThatFailsHalfWayLeavesEveryEarlierFileAsItWas) {
-    const reports::RunExport run = reports::runExport(*report, request, emitted);
-    const QStringList files = reports::writeCsv(run, path("r214.csv"), true);
+    const QStringList files = exportCsv(path("r214.csv"), true);
     ASSERT_EQ(files.size(), 8);
     std::map<QString, QByteArray> before;
     for (const QString& file : files) {
@@ -382,7 +389,7 @@ TEST_F(RunExportTest, ACsvExportThatFailsHalfWayLeavesEveryEarlierFileAsItWas) {
     before.erase(files[4]);
     const QStringList entries = QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 
-    EXPECT_THROW(reports::writeCsv(run, path("r214.csv"), true), data::Error);
+    EXPECT_THROW(exportCsv(path("r214.csv"), true), data::Error);
     for (const auto& [file, content] : before) {
         QFile kept(file);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -440,19 +447,18 @@ TEST(ExportBaseName, NamesTheDateAndTheLine) {
 }
 
 TEST_F(RunExportTest, XlsxIsTheSameBytesWhateverTheProcessLocale) {
-    const reports::RunExport run = reports::runExport(*report, request, emitted);
     {
         // A host running with Brazilian settings: printf writes "233,1".
         ProcessLocale brazil("pt_BR.UTF-8");
         if (!brazil.isSet()) GTEST_SKIP() << "the pt_BR.UTF-8 locale is not installed";
         ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-        reports::writeXlsx(run, path("comma.xlsx"));
+        exportXlsx(path("comma.xlsx"));
         // The host's locale is left as it was.
         EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     }
     {
         ProcessLocale c("C");
-        reports::writeXlsx(run, path("point.xlsx"));
+        exportXlsx(path("point.xlsx"));
     }
     // Part for part the same; only the archive's own timestamps may differ.
     const QStringList members = zipMembers(path("point.xlsx"));
@@ -473,7 +479,7 @@ TEST_F(RunExportTest, XlsxIsTheSameBytesWhateverTheProcessLocale) {
 }
 
 TEST_F(RunExportTest, DaysAndTimesAreDatedCellsInBrazilianFormats) {
-    reports::writeXlsx(reports::runExport(*report, request, emitted), path("r214.xlsx"));
+    exportXlsx(path("r214.xlsx"));
     const QString zip = path("r214.xlsx");
     const std::vector<QString> formats = styleFormats(zipMember(zip, QStringLiteral("xl/styles.xml")));
     const double day = double(QDate(1899, 12, 30).daysTo(fixtureDay));  // the spreadsheet's day number
@@ -498,7 +504,7 @@ TEST_F(RunExportTest, DaysAndTimesAreDatedCellsInBrazilianFormats) {
     EXPECT_NEAR(dated(parameters.at(QStringLiteral("B7")), "dd/mm/yyyy hh:mm"), day + (14 * 60 + 30) / 1440.0, 1e-9);
 
     // The CSV listing carries the same day, as the report shows it.
-    reports::writeCsv(reports::runExport(*report, request, emitted), path("r214.csv"), false);
+    exportCsv(path("r214.csv"), false);
     QFile csv(path("r214.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll().mid(3)), u';');
@@ -511,8 +517,8 @@ TEST_F(RunExportTest, SummaryWeightsAndTotalsAreTheDecimalsTheReportPrints) {
     // Three carcasses of 270.1 kg, in three breeds and two species: added in binary floating
     // point, they make 810.3000000000001.
     build({QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = 270.1, PESO2 = NULL WHERE ID_CARCACA_PESAGEM IN (1, 2, 4)")});
-    const reports::RunExport run = reports::runExport(*report, request, emitted);
-    for (const reports::ExportTable& summary : run.summaries) {
+    reports::RunExport run(*report, request, emitted);
+    for (const reports::ExportTable& summary : run.summaries()) {
         SCOPED_TRACE(summary.title.toStdString());
         EXPECT_EQ(reports::columnTotal(summary, summary.columns.back()), 810.3);
     }
@@ -525,7 +531,7 @@ TEST_F(RunExportTest, SummaryWeightsAndTotalsAreTheDecimalsTheReportPrints) {
     for (const auto& [reference, cell] : cells)
         EXPECT_FALSE(cell.value.contains(QStringLiteral("0000"))) << reference.toStdString() << " " << cell.value.toStdString();
 
-    const QStringList files = reports::writeCsv(run, path("r214.csv"), true);
+    const QStringList files = exportCsv(path("r214.csv"), true);
     QFile species(files[1]);
     ASSERT_TRUE(species.open(QIODevice::ReadOnly));
     const QByteArray text = species.readAll();
@@ -536,8 +542,7 @@ TEST_F(RunExportTest, CsvTextsThatWouldBeFormulasGetAnApostropheAndNumbersStayNu
     build({QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '=1+1' WHERE ID_RACA = 1"),
            QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '@SOMA(A1;B1)' WHERE ID_RACA = 2"),
            QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = -12.5, PESO2 = NULL WHERE ID_CARCACA_PESAGEM = 2")});
-    const reports::RunExport run = reports::runExport(*report, request, emitted);
-    reports::writeCsv(run, path("r214.csv"), false);
+    exportCsv(path("r214.csv"), false);
     QFile csv(path("r214.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll().mid(3)), u';');
@@ -547,11 +552,10 @@ TEST_F(RunExportTest, CsvTextsThatWouldBeFormulasGetAnApostropheAndNumbersStayNu
     EXPECT_EQ(rows[4][2], u"'@SOMA(A1;B1)");
 
     // The workbook keeps them as texts, as they are.
-    reports::writeXlsx(run, path("r214.xlsx"));
-    const QStringList strings = sharedStrings(zipMember(path("r214.xlsx"), QStringLiteral("xl/sharedStrings.xml")));
+    exportXlsx(path("r214.xlsx"));
     const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")));
-    EXPECT_EQ(cells.at(QStringLiteral("C2")).type, u"s");
-    EXPECT_EQ(strings.value(cells.at(QStringLiteral("C2")).value.toInt()), u"=1+1");
+    EXPECT_EQ(cells.at(QStringLiteral("C2")).type, u"inlineStr");
+    EXPECT_EQ(cells.at(QStringLiteral("C2")).text, u"=1+1");
     EXPECT_EQ(cells.at(QStringLiteral("J3")).value, u"-12.5");
 }
 
@@ -559,12 +563,9 @@ TEST_F(RunExportTest, XlsxTextsReadBackAsTypedButForNulCharacters) {
     build({QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '_x0041_ e _X0042_' WHERE ID_RACA = 1"),
            QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'a' || char(1) || 'b' WHERE ID_RACA = 2"),
            QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'antes' || char(0) || 'depois' WHERE ID_RACA = 3")});
-    reports::writeXlsx(reports::runExport(*report, request, emitted), path("r214.xlsx"));
-    const QStringList strings = sharedStrings(zipMember(path("r214.xlsx"), QStringLiteral("xl/sharedStrings.xml")));
+    exportXlsx(path("r214.xlsx"));
     const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")));
-    const auto readBack = [&](const char* reference) {
-        return unescapedText(strings.value(cells.at(QLatin1String(reference)).value.toInt()));
-    };
+    const auto readBack = [&](const char* reference) { return unescapedText(cells.at(QLatin1String(reference)).text); };
     EXPECT_EQ(readBack("C2"), u"_x0041_ e _X0042_");
     EXPECT_EQ(readBack("C4"), u"antesdepois");
     EXPECT_EQ(readBack("C5"), QStringLiteral("a\u0001b"));
@@ -572,21 +573,152 @@ TEST_F(RunExportTest, XlsxTextsReadBackAsTypedButForNulCharacters) {
 
 TEST_F(RunExportTest, AWeightThatIsNotAFiniteNumberIsRefusedNamingItsRow) {
     build({QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = 1e999 WHERE ID_CARCACA_PESAGEM = 4")});
-    const reports::RunExport run = reports::runExport(*report, request, emitted);
     const QString expected = QStringLiteral("Não foi possível exportar: \"Peso\" da linha de Seq. 4 em \"Carcaças\" não é um número finito.");
     for (const char* name : {"r214.xlsx", "r214.csv"}) {
         SCOPED_TRACE(name);
         try {
             if (QString::fromLatin1(name).endsWith(QStringLiteral(".xlsx")))
-                reports::writeXlsx(run, path(name));
+                exportXlsx(path(name));
             else
-                reports::writeCsv(run, path(name), true);
+                exportCsv(path(name), true);
             ADD_FAILURE() << "written";
         } catch (const data::Error& error) {
             EXPECT_EQ(error.message(), expected);
         }
     }
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// The listing goes from the engine to the file cell by cell; what it writes is byte for byte
+// what the export wrote when it read the whole listing first and formatted every value through
+// QVariant and QLocale, odd descriptions and weights included.
+TEST_F(RunExportTest, ACsvListingIsTheBytesTheWholeReadExportWrote) {
+    build({QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '=1+1' || char(9) || 'x' WHERE ID_RACA = 2"),
+           QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'a' || char(1) || 'b' || char(0) || 'c' || char(127) "
+                          "WHERE ID_RACA = 3"),
+           QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = -12.5, PESO2 = NULL WHERE ID_CARCACA_PESAGEM = 2")});
+    struct Case {
+        const char* name;
+        QLocale locale;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"Brazil", QLocale(QLocale::Portuguese, QLocale::Brazil),
+         "\xEF\xBB\xBF"
+         "Seq.;Espécie;Raça;Qualidade;Tipificação;Idade;Data do Abate;Hora;Habilitação;Peso\r\n"
+         "1;Bovino;\"Nelore \"\"PO\"\"; A,B\r\nfim\";Padrão;Boi;2 Dentes;15/12/2026;06:05:09;UE;210,00\r\n"
+         "2;Bubalino;;Padrão;Boi;4 Dentes;15/12/2026;06:06:00;CHN;-12,50\r\n"
+         "3;Bovino;a\uFFFDb\uFFFDc\uFFFD;Padrão;Boi;2 Dentes;15/12/2026;07:00:00;CHN;0,00\r\n"
+         "4;Bovino;\"'=1+1\tx\";Padrão;Boi;4 Dentes;15/12/2026;23:59:59;EUA;270,13\r\n"},
+        {"United States", QLocale(QLocale::English, QLocale::UnitedStates),
+         "\xEF\xBB\xBF"
+         "Seq.,Espécie,Raça,Qualidade,Tipificação,Idade,Data do Abate,Hora,Habilitação,Peso\r\n"
+         "1,Bovino,\"Nelore \"\"PO\"\"; A,B\r\nfim\",Padrão,Boi,2 Dentes,15/12/2026,06:05:09,UE,210.00\r\n"
+         "2,Bubalino,,Padrão,Boi,4 Dentes,15/12/2026,06:06:00,CHN,-12.50\r\n"
+         "3,Bovino,a\uFFFDb\uFFFDc\uFFFD,Padrão,Boi,2 Dentes,15/12/2026,07:00:00,CHN,0.00\r\n"
+         "4,Bovino,\"'=1+1\tx\",Padrão,Boi,4 Dentes,15/12/2026,23:59:59,EUA,270.13\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exportCsv(path("r214.csv"), false, c.locale);
+        QFile csv(path("r214.csv"));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        EXPECT_EQ(csv.readAll(), c.bytes);
+    }
+}
+
+// A day whose listing is larger than any buffer on its way: every row reaches the file, in
+// slaughter order, in both formats.
+TEST_F(RunExportTest, AListingLongerThanAnyBufferIsWrittenWholeInSlaughterOrder) {
+    constexpr int added = 6000;
+    build({}, added);
+    const data::Query& rows = report->dataSets.Q_Relatorio;
+    ASSERT_EQ(rows.recordCount(), 4 + added);
+    const int sequence = rows.fieldByName(QStringLiteral("SEQUENCIA_ABATE")).index();
+    const int weight = rows.fieldByName(QStringLiteral("PESO_CARCACA")).index();
+
+    exportCsv(path("r214.csv"), false);
+    QFile csv(path("r214.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_GT(bytes.size(), 256 * 1024);
+    const std::vector<QStringList> lines = parseCsv(QString::fromUtf8(bytes.mid(3)), u';');
+    ASSERT_EQ(int(lines.size()), 1 + rows.recordCount());
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        const QStringList& line = lines[size_t(row + 1)];
+        ASSERT_EQ(line.value(0), QString::number(rows.value(row, sequence).toLongLong())) << row;
+        ASSERT_EQ(line.value(9), report::formatNumber(rows.value(row, weight).toDouble(), "0.00")) << row;
+    }
+
+    exportXlsx(path("r214.xlsx"));
+    const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")));
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        ASSERT_EQ(cells.at(QStringLiteral("A%1").arg(row + 2)).value, QString::number(rows.value(row, sequence).toLongLong()))
+            << row;
+        ASSERT_DOUBLE_EQ(cells.at(QStringLiteral("J%1").arg(row + 2)).value.toDouble(), rows.value(row, weight).toDouble()) << row;
+    }
+    EXPECT_EQ(cells.count(QStringLiteral("A%1").arg(rows.recordCount() + 2)), 0u);
+    EXPECT_TRUE(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"))
+                    .contains(QStringLiteral("<autoFilter ref=\"A1:J%1\"/>").arg(rows.recordCount() + 1).toLatin1()));
+}
+
+// An export given up half-way (a cancel, a failure) takes away what it wrote: no temporary
+// beside the file, none in the temporary folder, and the file it would have replaced unchanged.
+TEST_F(RunExportTest, AnExportGivenUpHalfWayLeavesNothingAndTheOldFileAsItWas) {
+    build({}, 3000);
+    report->prepareRun(request, reports::CarcassRows::Exported);
+
+    QTemporaryDir temporaries;
+    const QByteArray previousTemporaries = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaries.path()));
+    for (const char* name : {"r214.csv", "r214.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(name);
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("antigo");
+        }
+        {
+            reports::RunExport run(*report, request, emitted);
+            std::unique_ptr<reports::ExportWriter> writer;
+            if (file.endsWith(QStringLiteral(".csv")))
+                writer = std::make_unique<reports::CsvExport>(run, file, true);
+            else
+                writer = std::make_unique<reports::XlsxExport>(run, file);
+            ASSERT_TRUE(writer->writeMore(1000));
+            EXPECT_EQ(writer->rowsWritten(), 1000);
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QLatin1String(name)});
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "antigo");
+        old.remove();
+        EXPECT_TRUE(QDir(temporaries.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    qputenv("TMPDIR", previousTemporaries);
+}
+
+// A CSV file of the listing alone needs no summary: the run opens none, so one whose statement
+// would fail (the chambers' table is gone) stops nothing; asked for, it does.
+TEST_F(RunExportTest, ACsvListingAloneNeverRunsTheSummaries) {
+    EXPECT_THROW(build({QStringLiteral("DROP TABLE VELDA_MAT.CAMARA")}), data::Error);  // a whole run waits for them
+    ASSERT_TRUE(report);
+
+    report->prepareRun(request, reports::CarcassRows::Exported, reports::Summaries::Skipped);
+    EXPECT_EQ(exportCsv(path("r214.csv"), false), QStringList{path("r214.csv")});
+    QFile csv(path("r214.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(parseCsv(QString::fromUtf8(csv.readAll().mid(3)), u';').size(), 5u);
+    EXPECT_THROW(report->dataSets.awaitSummaries(), data::Error);
+
+    report->prepareRun(request, reports::CarcassRows::Exported, reports::Summaries::Opened);
+    try {
+        exportCsv(path("com resumos.csv"), true);
+        ADD_FAILURE() << "written";
+    } catch (const data::Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("CAMARA"), Qt::CaseInsensitive)) << error.message().toStdString();
+    }
 }
 
 TEST(NeutralisedText, OnlyTextsAFormulaCouldStartWithGetAnApostrophe) {

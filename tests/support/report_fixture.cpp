@@ -70,6 +70,16 @@ INSERT INTO VELDA_PEC.REGISTRO_ABATE VALUES
 )"));
 }
 
+void addCarcasses(TestDatabase& database, int count) {
+    database.exec(QStringLiteral(R"(
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)
+INSERT INTO VELDA_PEC.CARCACA_PESAGEM SELECT 1000 + I, '2026-12-15 10:00:00', 2.5, 100 + I % 97 * 0.25, 100, 1, 1, 1, 11 FROM N;
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)
+INSERT INTO VELDA_PEC.REGISTRO_ABATE SELECT 100 + I, '2026-12-15 00:00:00', 1000, 1000 + I, 1, 1, NULL FROM N;
+)")
+                      .arg(count));
+}
+
 std::unique_ptr<session::TGlobal_Library> connectSession(const TestDatabase& database, const QString& defaultCompany) {
     auto module = std::make_unique<session::TGlobal_Library>();
     module->openSession(database.folder(), QLatin1String(TestDatabase::user), QLatin1String(TestDatabase::password),

@@ -13,6 +13,10 @@ void addReportFixture(TestDatabase& database);
 
 inline const QDate fixtureDay(2026, 12, 15);
 
+// Adds `count` carcasses to lot 7 of line 10 on the fixture's day, slaughtered after its own
+// (sequences 101 on), each weighed at 10:00 with its own weight; before addReportFixture's commit.
+void addCarcasses(TestDatabase& database, int count);
+
 // The session module connected to a test database as TESTER, with a default company.
 std::unique_ptr<session::TGlobal_Library> connectSession(const TestDatabase& database, const QString& defaultCompany);
 
