@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/export_job.h"
 #include "forms/find_box.h"
 #include "forms/num_edit.h"
 #include "report/page_viewer.h"
@@ -12,8 +13,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <memory>
 
 namespace r214::forms {
 
@@ -68,12 +71,16 @@ public:
     QToolButton* B_SalvaPdf;
     QAction* SalvarPdf1;
 
-    // Exporting the report's rows (preview_export.cpp).
+    // Exporting the report's rows (preview_export.cpp): the button, and in the status line
+    // while an export runs, its progress and the button that cancels it (as Escape does).
     QToolButton* B_Exporta;
-    using ExportWriter = std::function<void(const QString& path)>;
-    // Offers the export: the name the save dialog proposes, without suffix, and the writer,
-    // which writes XLSX or CSV after the chosen file's suffix. Until then the button is hidden.
-    void setExport(const QString& defaultName, ExportWriter writer);
+    QLabel* L_Exportacao;
+    QToolButton* B_CancelaExportacao;
+    using ExportStarter = std::function<std::unique_ptr<ExportJob>(const QString& path)>;
+    // Offers the export: the name the save dialog proposes, without suffix, and what starts the
+    // export to the chosen file, XLSX or CSV after its suffix. Until then the button is hidden.
+    void setExport(const QString& defaultName, ExportStarter starter);
+    bool exporting() const { return bool(m_export); }
 
     bool executed() const { return Executed; }
 
@@ -93,17 +100,21 @@ public:
     void Imprime1Click() { B_Imprime->click(); }
     void Irparapgina1Click() { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
     void Zoom1Click() { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
-    void Sair1Click() { B_Sair->click(); }
+    // Escape stops an export under way; otherwise it closes the window.
+    void Sair1Click();
     void Localizar1Click();
     void LocalizarProxima1Click();
     void LocalizarAnterior1Click();
     void edtLocalizarLeave() { NumEdit1->setFocus(Qt::OtherFocusReason); }
     void B_ExportaClick();
+    void B_CancelaExportacaoClick();
     void B_SalvaPdfClick();
     void SalvarPdf1Click() { B_SalvaPdf->click(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing the window cancels an export under way.
+    void done(int result) override;
 
 private:
     void buildToolBar();
@@ -114,10 +125,16 @@ private:
     void buildFind();
     void buildExport();
     void buildSavePdf();
+    // Writes the next slice of the export under way and, unless it is complete, asks for the next.
+    void exportSlice();
+    void endExport(const QString& status);
 
     bool Executed = false;
     QString m_exportName;
-    ExportWriter m_exportWriter;
+    ExportStarter m_exportStarter;
+    std::unique_ptr<ExportJob> m_export;  // while an export runs
+    QString m_exportPath;
+    QTimer m_exportSlices;
 };
 
 // The preview window most recently made by a report window; null once that window is gone.

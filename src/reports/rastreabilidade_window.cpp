@@ -7,6 +7,7 @@
 #include "forms/window_handlers.h"
 #include "report/devices.h"
 #include "report/fonts.h"
+#include "report/plant_locale.h"
 #include "reports/csv_export.h"
 #include "reports/destination_filter.h"
 #include "reports/report_statements.h"
@@ -30,6 +31,34 @@ QLabel* rightAligned(QWidget* parent, const char* name, const QString& caption, 
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
+
+// The preview's export of the run on view, written as the preview asks, a slice of rows at a
+// time; the rows are read anew, beside the pages being laid out from them.
+class PreviewExport final : public forms::ExportJob {
+public:
+    PreviewExport(RastreabilidadeReport& report, const RunRequest& run, const QString& path)
+        : m_run(report, run, QDateTime::currentDateTime()), m_carcasses(m_run.carcassCount()) {
+        if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+            m_writer = std::make_unique<CsvExport>(m_run, path, false);
+        else
+            m_writer = std::make_unique<XlsxExport>(m_run, path);
+    }
+
+    bool writeMore(int rows) override { return m_writer->writeMore(rows); }
+
+    QString progress() const override {
+        const QLocale figures = report::plantLocale();
+        const int written = m_writer->rowsWritten();
+        // A carcass committed since the summaries were read may make one more.
+        return QStringLiteral("Exportando… %1 de %2 carcaças")
+            .arg(figures.toString(written), figures.toString(std::max(written, m_carcasses)));
+    }
+
+private:
+    RunExport m_run;
+    int m_carcasses;  // as the run's summaries count them
+    std::unique_ptr<ExportWriter> m_writer;
+};
 
 }  // namespace
 
@@ -210,12 +239,7 @@ void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) 
         // The preview's export writes this run's rows; a CSV file holds the listing.
         forms::previewReport(report.ReportRelatorio, this, [this, run](forms::TCF_Preview7& preview) {
             preview.setExport(exportBaseName(run), [this, run](const QString& path) {
-                // The rows are read anew as they are written, beside the pages laid out from them.
-                RunExport rows(report, run, QDateTime::currentDateTime());
-                if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-                    writeCsv(rows, path, false);
-                else
-                    writeXlsx(rows, path);
+                return std::make_unique<PreviewExport>(report, run, path);
             });
         });
     } else if (Sender == B_Imprime) {

@@ -1,6 +1,7 @@
 #include "forms/messages.h"
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
+#include "support/line_export.h"
 #include "support/preview_window.h"
 #include "support/test_database.h"
 
@@ -126,10 +127,8 @@ TEST_F(PreviewOutputTest, SalvarPdfAndCtrlSSaveThePagesOnViewAsReportPdfInTheDoc
 // documents folder until then.
 TEST_F(PreviewOutputTest, SavesProposeTheReportsFileNameInTheFolderLastSavedInto) {
     report.page.fileName = QStringLiteral("R214 2026-12-15 Linha 10");
-    preview->setExport(QStringLiteral("R214 2026-12-15 Linha 10"), [](const QString& path) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    });
+    preview->setExport(QStringLiteral("R214 2026-12-15 Linha 10"),
+                       [](const QString& path) { return std::make_unique<r214::testing::LineExport>(path, 1); });
     const QString elsewhere = home.filePath(QStringLiteral("relatorios"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -420,6 +421,96 @@ TEST_F(WindowTest, ThePreviewsExportNeverReplacesAFileOfTheOpenDatabase) {
                                                    "Escolha outro arquivo.")
                                         .arg(catalog)});
     EXPECT_EQ(bytes(), before);
+}
+
+namespace {
+
+// A day of line 10 longer than what the preview exports in one slice.
+class BigDayWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        r214::testing::addCarcasses(database, 6000);
+        WindowTest::SetUp();
+    }
+};
+
+// Answers the save dialog, once it is up, with a file, confirming its replacement.
+void answerExportDialog(QObject& frame, const QString& file) {
+    QTimer::singleShot(0, &frame, [&frame, file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        if (QFile::exists(file))
+            QTimer::singleShot(0, &frame, [] {
+                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(question, nullptr);
+                question->button(QMessageBox::Yes)->click();
+            });
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+}  // namespace
+
+// Exportar on a long day: the click returns with the export under way and its progress in the
+// status line, Escape cancels it leaving nothing behind and the old file as it was, and a new
+// export runs to its end while the preview stays open.
+TEST_F(BigDayWindowTest, ThePreviewExportsInSlicesWithItsProgressAndEscapeCancelsItLeavingNothing) {
+    setDate(fixtureDay);
+    chooseLine(1);  // Linha B: line 10
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("r214.csv"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("antigo");
+    }
+    const auto contents = [&file] {
+        QFile written(file);
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    };
+    bool underWay = false, stillUnderWay = true, stayedOpen = false, finished = false;
+    QString progress, status;
+    QStringList left;
+    QByteArray kept;
+    QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
+    QTimer::singleShot(0, &frame, [&] {
+        forms::TCF_Preview7* preview = forms::CF_Preview7;
+        ASSERT_TRUE(preview);
+        answerExportDialog(frame, file);
+        preview->B_Exporta->click();
+        underWay = preview->exporting();
+        progress = preview->L_Exportacao->text();
+        QApplication::setActiveWindow(preview);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
+        stillUnderWay = preview->exporting();
+        stayedOpen = preview->isVisible();
+        status = preview->L_Status->text();
+        left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        kept = contents();
+
+        answerExportDialog(frame, file);
+        preview->B_Exporta->click();
+        finished = QTest::qWaitFor([preview] { return !preview->exporting(); }, 120000);
+        preview->close();
+    });
+    QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
+    EXPECT_TRUE(underWay);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Exportando… [0-9.]+ de 6\\.004 carcaças$")).match(progress).hasMatch())
+        << progress.toStdString();
+    EXPECT_FALSE(stillUnderWay);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(status, QStringLiteral("Exportação cancelada"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("r214.csv")});
+    EXPECT_EQ(kept, "antigo");
+    ASSERT_TRUE(finished);
+    const QByteArray written = contents();
+    EXPECT_EQ(written.count("\r\n"), 1 + 6004);
+    EXPECT_TRUE(written.contains("\r\n6100;Bovino;")) << "the last carcass";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST_F(WindowTest, CtrlOrShiftEnterStartsANewLineOfDestinationsAndCodesOnOneLineAreSeparate) {
