@@ -303,6 +303,24 @@ TEST_F(RunExportTest, ParametersSheetStatesTheRun) {
     }
 }
 
+// A day without carcasses states its line, lot, inspection text and user as the page header
+// does, from the run's header query; its listing is the headings alone.
+TEST_F(RunExportTest, ADayWithoutCarcassesStillStatesTheRun) {
+    const reports::RunRequest emptyDay{10, fixtureDay.addDays(10), 0, {}};
+    report->prepareRun(emptyDay, reports::CarcassRows::Exported);
+    reports::RunExport run(*report, emptyDay, emitted);
+    reports::writeXlsx(run, path("r214.xlsx"));
+    EXPECT_EQ(run.listing().rows.rowsRead(), 0);
+    const std::map<QString, Cell> parameters = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet3.xml")));
+    EXPECT_EQ(parameters.at(QStringLiteral("B1")).text, u"Linha B");
+    EXPECT_EQ(parameters.at(QStringLiteral("B3")).text, u"< Todos >");
+    EXPECT_EQ(parameters.at(QStringLiteral("B5")).text, u"Serviço de Inspeção Federal - 101 - Barretos - SP");
+    EXPECT_EQ(parameters.at(QStringLiteral("B6")).text, u"TESTER");
+    const std::map<QString, Cell> listing = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_EQ(listing.count(QStringLiteral("A1")), 1u);
+    EXPECT_EQ(listing.count(QStringLiteral("A2")), 0u);
+}
+
 TEST_F(RunExportTest, CsvReadsBackAsTheQueryRowsWhateverTheDescriptionsHold) {
     struct Case {
         const char* name;
