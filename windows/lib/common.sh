@@ -58,3 +58,21 @@ apply_patches() {
     patch -d "$tree" -p1 --forward --quiet < "$patch"
   done
 }
+
+# A pkg-config file that finds its prefix from where it lies, so that a prefix can be moved.
+write_pkg_config() {
+  local file=$1 name=$2 version=$3 libs=$4 requires=${5:-}
+  mkdir -p "$(dirname "$file")"
+  cat > "$file" <<PC
+prefix=\${pcfiledir}/../..
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $name
+Description: $name for Windows ($arch)
+Version: $version
+Requires: $requires
+Libs: -L\${libdir} $libs
+Cflags: -I\${includedir}
+PC
+}

@@ -57,12 +57,17 @@ versions_in_archive() {
     /^Package:/ { name = $2 } /^Version:/ && name == pkg { print $2 }'
 }
 
-newest_version() {
-  local newest= version
-  while read -r version; do
-    if [[ -z $newest ]] || dpkg --compare-versions "$version" gt "$newest"; then newest=$version; fi
+newest_first() {
+  local versions=() version sorted=()
+  mapfile -t versions
+  for version in "${versions[@]}"; do
+    local place=0
+    while ((place < ${#sorted[@]})) && dpkg --compare-versions "${sorted[place]}" gt "$version"; do
+      ((place++)) || true
+    done
+    sorted=("${sorted[@]:0:place}" "$version" "${sorted[@]:place}")
   done
-  printf '%s\n' "$newest"
+  printf '%s\n' "${sorted[@]}"
 }
 
 with_source_lock() {
@@ -70,25 +75,27 @@ with_source_lock() {
   (flock 9 && "$@") 9>"$source_dir/.lock"
 }
 
-# Prints the version of the source package to build. When the archive no longer carries the
-# wanted version (security updates replace it), the newest one it has is used, which is also
-# what a fresh Linux build would install. The choice is remembered, so that a later run can
-# find its cached build without the network.
+# Prints the version of the source package to build, downloaded. When the archive no longer
+# serves the wanted version (security updates replace it), the newest one it serves is used,
+# which is also what a fresh Linux build would install. The choice is remembered, so that a
+# later run finds its cached build without the network.
 choose_source_version() {
   local package=$1 wanted=$2
   local choice="$source_dir/${package}_$(plain_version "$wanted").chosen"
   if [[ ! -f $choice ]]; then
     refresh_source_lists >&2
-    local available chosen
+    local available candidate
     available=$(versions_in_archive "$package")
     [[ -n $available ]] || die "the archive has no source package $package"
-    if grep -qxF "$wanted" <<<"$available"; then
-      chosen=$wanted
-    else
-      chosen=$(newest_version <<<"$available")
-      say "warning: the archive no longer has $package $wanted; using $chosen" >&2
-    fi
-    printf '%s\n' "$chosen" > "$choice"
+    for candidate in "$wanted" $(newest_first <<<"$available"); do
+      grep -qxF "$candidate" <<<"$available" || continue
+      download_source "$package" "$candidate" >&2 || continue
+      [[ $candidate == "$wanted" ]] \
+        || say "warning: the archive no longer serves $package $wanted; using $candidate" >&2
+      printf '%s\n' "$candidate" > "$choice"
+      break
+    done
+    [[ -f $choice ]] || die "the archive serves no source of $package"
   fi
   cat "$choice"
 }
@@ -108,8 +115,12 @@ download_source() {
   local folder
   folder=$(dirname "$dsc")
   rm -rf "$folder" && mkdir -p "$folder"
-  (cd "$folder" && private_apt apt-get source -qq --download-only "$package=$version" \
-    >/dev/null 2>&1) || die "could not download the source of $package $version"
+  if ! (cd "$folder" && private_apt apt-get source -qq --download-only "$package=$version" \
+        >/dev/null 2>&1); then
+    rm -rf "$folder"
+    say "could not download the source of $package $version"
+    return 1
+  fi
 }
 
 # Unpacks the fetched source with Debian's patches applied.

@@ -45,7 +45,7 @@ run_recipe() {
   rm -rf "$prefix" "$work"
   mkdir -p "$work/build"
   if ((recipe_source)); then
-    with_source_lock download_source "$package" "$version"
+    with_source_lock download_source "$package" "$version" || die "cannot build $name"
     unpack_source "$(source_dsc_of "$package" "$version")" "$work/source"
     apply_patches "$work/source"
   fi
