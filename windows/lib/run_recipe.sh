@@ -40,20 +40,29 @@ run_recipe() {
     return
   fi
 
-  say "building $name $version (log: $log)"
   local work="$cache_root/$arch/build/$(basename "$prefix")"
-  rm -rf "$prefix" "$work"
-  mkdir -p "$work/build"
-  if ((recipe_source)); then
-    with_source_lock download_source "$package" "$version" || die "cannot build $name"
-    unpack_source "$(source_dsc_of "$package" "$version")" "$work/source"
-    apply_patches "$work/source"
+  rm -rf "$prefix"
+  if [[ -f $work/.unpacked ]]; then
+    printf '\n--- resumed %s\n' "$(date -Is)" >> "$log"
+    # An interrupted build goes on where it stopped: Qt's takes most of an hour.
+    say "resuming the build of $name $version in $work (log: $log)"
+  else
+    say "building $name $version (log: $log)"
+    : > "$log"
+    rm -rf "$work"
+    mkdir -p "$work/build"
+    if ((recipe_source)); then
+      with_source_lock download_source "$package" "$version" || die "cannot build $name"
+      unpack_source "$(source_dsc_of "$package" "$version")" "$work/source"
+      apply_patches "$work/source"
+    fi
+    touch "$work/.unpacked"
   fi
   # In the background, so that a failing step stops the build (errexit is off inside a condition).
-  (build_recipe "$work/source" "$work/build" "$prefix") > "$log" 2>&1 &
+  (build_recipe "$work/source" "$work/build" "$prefix") >> "$log" 2>&1 &
   if ! wait $!; then
     tail -n 30 "$log" >&2
-    die "building $name failed; see $log"
+    die "building $name failed; see $log (a new run resumes the build)"
   fi
   touch "$prefix/.complete"
   rm -rf "$work"

@@ -14,7 +14,8 @@ qt_arguments=(
   -DFEATURE_tabletevent=OFF
   # The windows platform plugin of 6.4 does not compile without OpenGL.
   -DFEATURE_opengl=ON -DINPUT_opengl=desktop
-  -DFEATURE_direct2d=OFF
+  # Direct2D stays on (its default): without it 6.4's Gui leaves out the DirectWrite font
+  # engine that PrintSupport links to.
   # The project embeds its own SQLite; databases of other systems are reached through ODBC.
   -DFEATURE_sql_sqlite=OFF -DFEATURE_sql_odbc=ON -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF
   -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF
