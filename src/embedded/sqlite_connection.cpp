@@ -41,7 +41,9 @@ SqliteConnection::SqliteConnection(const QString& path, bool readOnly) {
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
-        throw data::Error::file(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, message));
+        // The user knows the file by its path, not by the URI that opens it read-only.
+        const QString shown = path.startsWith(u"file:") ? QUrl(path).toLocalFile() : path;
+        throw data::Error::file(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(shown, message));
     }
     sqlite3_busy_timeout(m_db, busyWaitMilliseconds);
 }

@@ -10,23 +10,26 @@ using r214::library::Library;
 
 namespace {
 
-// Each thread reads the message of its own last call, so a refused call from a stray thread
-// cannot overwrite what the user-interface thread is about to read.
-thread_local std::string lastError;
+std::string lastError;
 // Why the library could not start; every call fails with it until the library is loaded again.
 std::string startupError;
 // The library's windows and its session belong to the host's user-interface thread, the one that
-// loaded it; Qt's objects cannot be used from any other.
+// loaded it; Qt's objects cannot be used from any other. A call from another thread is refused
+// with this message, which is all R214LastError tells that thread: it never touches lastError,
+// which the user-interface thread may be reading. (A thread_local message would do too, but its
+// destructor would pin the library in memory, so that unloading it and loading it again found
+// it finalised.)
 std::thread::id loadingThread;
+constexpr const char* strayThreadMessage =
+    "A biblioteca R214 só pode ser chamada pela thread que a carregou, a da interface do usuário.";
+
+bool onLoadingThread() { return std::this_thread::get_id() == loadingThread; }
 
 // An exception must never cross into the host, which may not even be C++: every export catches
 // everything and leaves the message for R214LastError.
 template <typename Action>
 int32_t guarded(Action action) {
-    if (std::this_thread::get_id() != loadingThread) {
-        lastError = "A biblioteca R214 só pode ser chamada pela thread que a carregou, a da interface do usuário.";
-        return 1;
-    }
+    if (!onLoadingThread()) return 1;
     lastError = startupError;
     if (!startupError.empty()) return 1;
     try {
@@ -69,5 +72,7 @@ R214_EXPORT int32_t R214_CALL LibExit(void) {
     return guarded([] { Library::instance().LibExit(); });
 }
 
-R214_EXPORT const char* R214_CALL R214LastError(void) { return lastError.c_str(); }
+R214_EXPORT const char* R214_CALL R214LastError(void) {
+    return onLoadingThread() ? lastError.c_str() : strayThreadMessage;
+}
 }

@@ -587,9 +587,10 @@ TEST_F(CommandLine, RowsOntoADiskThatFillsUpSaysStandardOutputCouldNotBeWritten)
     for (const QString& word : QStringList{QStringLiteral(R214_TOOL)} + report(QStringLiteral("rows"), {"--line", "10"}))
         quoted << u'\'' + word + u'\'';
     // A file size limit of 512 bytes stands for the full disk: the write that crosses it is cut
-    // short, and the next one fails.
+    // short, and the next one fails. The limit's signal, which would kill the tool without a word,
+    // is the tool's own to ignore.
     const ToolRun run = runProgram(QStringLiteral("sh"),
-                                   {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec %1 > rows.txt").arg(quoted.join(u' '))},
+                                   {QStringLiteral("-c"), QStringLiteral("ulimit -f 1; exec %1 > rows.txt").arg(quoted.join(u' '))},
                                    {}, folder.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("r214: Não foi possível escrever na saída padrão: "))) << run.err.toStdString();

@@ -21,9 +21,9 @@ static void* setEmpresaFromAnotherThread(void* unused) {
     return NULL;
 }
 
-int main(int argc, char** argv) {
-    if (argc != 3) return 2;
-    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+/* One load of the library: the calls in the contract's order, then the unload. */
+static int loadCallAndUnload(const char* path, const char* connectionData) {
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         printf("load failed: %s\n", dlerror());
         return 1;
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         printf("missing export\n");
         return 1;
     }
-    int32_t status = dbSyncXE(0, 0, argv[2]);
+    int32_t status = dbSyncXE(0, 0, connectionData);
     printf("DBSyncXE %d %s\n", status, lastError());
     status = setEmpresa(2.0);
     printf("SetEmpresa %d %s\n", status, lastError());
@@ -51,5 +51,13 @@ int main(int argc, char** argv) {
     printf("LibExit %d %s\n", status, lastError());
     dlclose(library);
     printf("unloaded\n");
+    return 0;
+}
+
+/* A host loads the library, unloads it and may load it again in the same process. */
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    for (int load = 0; load < 2; ++load)
+        if (loadCallAndUnload(argv[1], argv[2]) != 0) return 1;
     return 0;
 }

@@ -15,16 +15,18 @@ QString runPlainHost(const QString& connectionData) {
 
 }  // namespace
 
-TEST(PlainHost, RunsTheWholeCallOrderAgainstTheSharedLibraryAndRefusesAStrayThread) {
+TEST(PlainHost, RunsTheWholeCallOrderTwiceAgainstTheSharedLibraryAndRefusesAStrayThread) {
     r214::testing::TestDatabase database;
     database.commit();
     const QString output = runPlainHost(
         QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret\r\nDEFAULT COMPANY=1").arg(database.folder()));
-    // The stray thread is refused with a message of its own, and the host's thread is unaffected.
-    EXPECT_EQ(output, QStringLiteral("DBSyncXE 0 \nSetEmpresa 0 \n"
-                                     "SetEmpresa (outra thread) 1 A biblioteca R214 só pode ser chamada pela thread que a "
-                                     "carregou, a da interface do usuário.\n"
-                                     "SetEmpresa 0 \nLibExit 0 \nunloaded\n"));
+    // The stray thread is refused with a message of its own, and the host's thread is unaffected;
+    // once unloaded, the library loads and works again in the same process.
+    const QString oneLoad = QStringLiteral("DBSyncXE 0 \nSetEmpresa 0 \n"
+                                           "SetEmpresa (outra thread) 1 A biblioteca R214 só pode ser chamada pela thread que a "
+                                           "carregou, a da interface do usuário.\n"
+                                           "SetEmpresa 0 \nLibExit 0 \nunloaded\n");
+    EXPECT_EQ(output, oneLoad + oneLoad);
 }
 
 TEST(PlainHost, SeesAFailedConnectionAsAStatusAndAMessage) {
