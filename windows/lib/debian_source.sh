@@ -81,7 +81,8 @@ with_source_lock() {
 # later run finds its cached build without the network.
 choose_source_version() {
   local package=$1 wanted=$2
-  local choice="$source_dir/${package}_$(plain_version "$wanted").chosen"
+  local choice
+  choice="$source_dir/${package}_$(plain_version "$wanted").chosen"
   if [[ ! -f $choice ]]; then
     refresh_source_lists >&2
     local available candidate
