@@ -46,7 +46,7 @@ source_of() {
     dpkg-query -W -f='${source:Package} ${source:Version}\n' "$binary"
     return
   fi
-  apt-cache show --no-all-versions "$binary" | awk -v pkg="$binary" '
+  apt-cache show --no-all-versions "$binary" | awk '
     /^Package:/ { name = $2 } /^Version:/ { version = $2 }
     /^Source:/ { name = $2; if ($3 != "") { version = $3; gsub(/[()]/, "", version) } }
     END { print name, version }'
