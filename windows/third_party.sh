@@ -39,15 +39,15 @@ for name in "${wanted[@]}"; do
 done
 
 # The prefixes of this architecture's current builds, one "name path" a line, for the build
-# of the project itself.
-for name in "${all_recipes[@]}"; do
-  [[ -n ${prefix_of[$name]:-} ]] && printf '%s %s\n' "$name" "${prefix_of[$name]}"
-done > "$cache_root/$arch/prefixes.new"
-if [[ -f $cache_root/$arch/prefixes ]]; then
-  # Keep what an earlier run with other library names recorded.
-  awk 'NR == FNR { seen[$1] = 1; print; next } !seen[$1]' \
-    "$cache_root/$arch/prefixes.new" "$cache_root/$arch/prefixes" > "$cache_root/$arch/prefixes.all"
-  mv "$cache_root/$arch/prefixes.all" "$cache_root/$arch/prefixes.new"
+# of the project itself; what an earlier run with other library names recorded is kept.
+declare -A recorded
+listing="$cache_root/$arch/prefixes"
+if [[ -f $listing ]]; then
+  while read -r name prefix; do recorded[$name]=$prefix; done < "$listing"
 fi
-mv "$cache_root/$arch/prefixes.new" "$cache_root/$arch/prefixes"
+for name in "${!prefix_of[@]}"; do recorded[$name]=${prefix_of[$name]}; done
+for name in "${all_recipes[@]}"; do
+  [[ -z ${recorded[$name]:-} ]] || printf '%s %s\n' "$name" "${recorded[$name]}"
+done > "$listing.new"
+mv "$listing.new" "$listing"
 say "done in $((SECONDS - started)) s; prefixes listed in $cache_root/$arch/prefixes"

@@ -46,7 +46,7 @@ source_of() {
     dpkg-query -W -f='${source:Package} ${source:Version}\n' "$binary"
     return
   fi
-  apt-cache show --no-all-versions "$binary" | awk -v pkg="$binary" '
+  apt-cache show --no-all-versions "$binary" | awk '
     /^Package:/ { name = $2 } /^Version:/ { version = $2 }
     /^Source:/ { name = $2; if ($3 != "") { version = $3; gsub(/[()]/, "", version) } }
     END { print name, version }'
@@ -81,7 +81,8 @@ with_source_lock() {
 # later run finds its cached build without the network.
 choose_source_version() {
   local package=$1 wanted=$2
-  local choice="$source_dir/${package}_$(plain_version "$wanted").chosen"
+  local choice
+  choice="$source_dir/${package}_$(plain_version "$wanted").chosen"
   if [[ ! -f $choice ]]; then
     refresh_source_lists >&2
     local available candidate

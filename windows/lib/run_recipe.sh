@@ -8,7 +8,7 @@
 # and defines build_recipe SOURCE_TREE BUILD_DIR PREFIX.
 
 reset_recipe() {
-  recipe_name=$1 recipe_source=1 recipe_options= recipe_depends=()
+  recipe_name=$1 recipe_source=1 recipe_options='' recipe_depends=()
   recipe_cross_files=(toolchain-mingw.cmake "toolchain-$arch.cmake")
   source "$windows_dir/recipes/$1.sh"
 }
@@ -30,7 +30,9 @@ run_recipe() {
   else
     version=$wanted
   fi
-  local prefix="$cache_root/$arch/$name-$(plain_version "$version")-$(options_hash)"
+  local hash
+  hash=$(options_hash)
+  local prefix="$cache_root/$arch/$name-$(plain_version "$version")-$hash"
   local log="$log_dir/$arch-$name.log"
   local started=$SECONDS
   if [[ -f $prefix/.complete ]]; then
@@ -40,7 +42,7 @@ run_recipe() {
     return
   fi
 
-  local work="$cache_root/$arch/build/$(basename "$prefix")"
+  local work="$cache_root/$arch/build/${prefix##*/}"
   rm -rf "$prefix"
   if [[ -f $work/.unpacked ]]; then
     printf '\n--- resumed %s\n' "$(date -Is)" >> "$log"

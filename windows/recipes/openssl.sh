@@ -11,7 +11,7 @@ recipe_options="$openssl_target ${openssl_options[*]}"
 
 build_recipe() {
   local source=$1 build=$2 prefix=$3
-  cd "$build"
+  cd "$build" || return
   CC="$triple-gcc-posix" AR="$triple-ar" RANLIB="$triple-ranlib" RC="$triple-windres" \
     quietly perl "$source/Configure" "$openssl_target" "${openssl_options[@]}" \
       --prefix="$prefix" --libdir=lib
