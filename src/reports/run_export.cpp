@@ -11,15 +11,15 @@ namespace r214::reports {
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char* heading;
     const char* field;
     CellKind kind;
 };
 
-ExportTable table(const QString& title, const data::Query& rows, std::initializer_list<ColumnSpec> columns) {
+ExportTable table(const QString& title, const data::Query& rows, std::initializer_list<ColumnLayout> columns) {
     ExportTable result{title, &rows, {}};
-    for (const ColumnSpec& column : columns)
+    for (const ColumnLayout& column : columns)
         result.columns.push_back(
             {QString::fromUtf8(column.heading), rows.fieldByName(QLatin1String(column.field)).index(), column.kind});
     return result;
@@ -34,7 +34,7 @@ ExportTable summary(const QString& title, const data::Query& rows, const char* f
 }  // namespace
 
 ExportListing::ExportListing(data::Query& carcassRows) : rows(carcassRows), title(QStringLiteral("Carcaças")) {
-    const ColumnSpec specs[] = {{"Seq.", "SEQUENCIA_ABATE", CellKind::Count},
+    const ColumnLayout listingColumns[] = {{"Seq.", "SEQUENCIA_ABATE", CellKind::Count},
                                 {"Espécie", "ESPECIE", CellKind::Text},
                                 {"Raça", "RACA", CellKind::Text},
                                 {"Qualidade", "QUALIDADE", CellKind::Text},
@@ -44,7 +44,7 @@ ExportListing::ExportListing(data::Query& carcassRows) : rows(carcassRows), titl
                                 {"Hora", "HORARIO_REGISTRO", CellKind::Time},
                                 {"Habilitação", "HABILITACAO", CellKind::Text},
                                 {"Peso", "PESO_CARCACA", CellKind::Weight}};
-    for (const ColumnSpec& column : specs)
+    for (const ColumnLayout& column : listingColumns)
         columns.push_back({QString::fromUtf8(column.heading), rows.columnIndex(QLatin1String(column.field)), column.kind});
 }
 
