@@ -2,14 +2,13 @@
 #include "command_table.h"
 #include "data/error.h"
 #include "library/application.h"
+#include "process_guard.h"
 #include "standard_output.h"
 
 #include <QApplication>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
-#include <sys/prctl.h>
 
 namespace {
 
@@ -43,12 +42,7 @@ int printResult(const QString& text) {
 
 int main(int argc, char** argv) {
     using namespace r214::cli;
-    // The tool holds the user's and the role's passwords: no core dump, and no other process of
-    // the same user attaching to read them.
-    prctl(PR_SET_DUMPABLE, 0);
-    // A file-size limit (ulimit -f) would kill the tool mid-write without a word; ignored, the
-    // write fails instead, and the tool says so and leaves the old file as it was.
-    std::signal(SIGXFSZ, SIG_IGN);
+    guardProcess();
     // The process is the tool's own. The engine's memory statistics take one process-wide lock
     // around every allocation, where the report's two connections allocate on two threads, and
     // nothing here reads them. (The library leaves this setting to its host.)

@@ -4,13 +4,12 @@
 
 #include "data/error.h"
 #include "data/protected_files.h"
+#include "hidden_input.h"
 #include "session/secret_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <optional>
-#include <termios.h>
 #include <unistd.h>
 
 namespace r214::cli {
@@ -35,37 +34,8 @@ QString passwordFromFile(const QString& path) {
     return QString::fromUtf8(line);
 }
 
-// Turns the terminal's echo off while the password is typed, and back on whatever happens.
-class EchoOff {
-public:
-    EchoOff() : m_active(tcgetattr(STDIN_FILENO, &m_saved) == 0) {
-        if (!m_active) return;
-        termios quiet = m_saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    ~EchoOff() {
-        if (m_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
-    }
-    EchoOff(const EchoOff&) = delete;
-    EchoOff& operator=(const EchoOff&) = delete;
-
-private:
-    termios m_saved{};
-    bool m_active;
-};
-
 QString passwordFromTerminal(const QString& user) {
-    QByteArray typed;
-    {
-        // Echo goes off before the prompt shows, so nothing typed after it is ever echoed.
-        EchoOff echoOff;
-        std::fprintf(stderr, "Senha de %s: ", user.toLocal8Bit().constData());
-        std::fflush(stderr);
-        for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) typed.append(char(c));
-    }
-    std::fputc('\n', stderr);
-    return QString::fromLocal8Bit(typed);
+    return readHiddenLine(QStringLiteral("Senha de %1: ").arg(user));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "data/oracle_backend.h"
 
 #include "data/error.h"
+#include "data/odbc_drivers.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -106,13 +107,11 @@ QString odbcConnectionString(const QString& connectIdentifier, const QString& od
 std::unique_ptr<Backend> openOracleBackend(const QString& connectIdentifier, const QString& user,
                                            const QString& password, const QString& qtConnectionName) {
     const QString driver = chooseOracleDriver(QSqlDatabase::drivers());
+    // Known before Qt registers the connection, which a failure here would leave behind.
+    const QString databaseName =
+        driver == u"QODBC" ? odbcConnectionString(connectIdentifier, oracleOdbcDriver()) : connectIdentifier;
     QSqlDatabase database = QSqlDatabase::addDatabase(driver, qtConnectionName);
-    if (driver == u"QODBC") {
-        const QString odbcDriver = qEnvironmentVariable("R214_ODBC_DRIVER", QStringLiteral("Oracle"));
-        database.setDatabaseName(odbcConnectionString(connectIdentifier, odbcDriver));
-    } else {
-        database.setDatabaseName(connectIdentifier);
-    }
+    database.setDatabaseName(databaseName);
     database.setUserName(user);
     database.setPassword(password);
     auto backend = std::make_unique<OracleBackend>(database);

@@ -25,31 +25,59 @@ constexpr const char* strayThreadMessage =
 
 bool onLoadingThread() { return std::this_thread::get_id() == loadingThread; }
 
+// What a failure tells the user; called inside a catch block.
+std::string messageOfCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return r214::data::messageForUser(error).toStdString();
+    } catch (...) {
+        return "Erro desconhecido na biblioteca R214.";
+    }
+}
+
+// The library starts at the first call, not when it is loaded: Windows runs a DLL's load under
+// its loader lock, where making the application object (which loads the platform's plugin) may
+// deadlock. The host sees no difference, as nothing reaches the library before its first call.
+bool started = false;
+
+void startOnce() {
+    if (started) return;
+    started = true;
+    try {
+        Library::instance().InicializaBiblioteca();
+    } catch (...) {
+        startupError = messageOfCurrentException();
+    }
+}
+
 // An exception must never cross into the host, which may not even be C++: every export catches
 // everything and leaves the message for R214LastError.
 template <typename Action>
 int32_t guarded(Action action) {
     if (!onLoadingThread()) return 1;
+    startOnce();
     lastError = startupError;
     if (!startupError.empty()) return 1;
     try {
         action();
         return 0;
-    } catch (const std::exception& error) {
-        lastError = r214::data::messageForUser(error).toStdString();
     } catch (...) {
-        lastError = "Erro desconhecido na biblioteca R214.";
+        lastError = messageOfCurrentException();
     }
     return 1;
 }
 
-// Loading the library starts it; unloading releases what is left.
+// Loading the library names its thread; unloading releases what is left. The library object is
+// made here (it holds nothing yet), so that it is destroyed only after this object's release.
 struct LoadAndUnload {
     LoadAndUnload() {
         loadingThread = std::this_thread::get_id();
-        if (guarded([] { Library::instance().InicializaBiblioteca(); }) != 0) startupError = lastError;
+        Library::instance();
     }
-    ~LoadAndUnload() { Library::instance().unload(); }
+    ~LoadAndUnload() {
+        if (started) Library::instance().unload();
+    }
 } loadAndUnload;
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "report/fonts.h"
 
+#include "report/bundled_fonts.h"
 #include "report/font_face.h"
 
 #include <QFontDatabase>
@@ -28,8 +29,8 @@ const Substitute substitutes[] = {
 void reportMissingOnce(const QString& family, const char* package) {
     static std::set<QString> reported;
     if (!reported.insert(family).second) return;
-    qWarning("R214: a fonte \"%s\" não está instalada; as páginas usarão outra fonte. Instale o pacote %s.",
-             qPrintable(family), package);
+    qWarning("R214: a fonte \"%s\" não está instalada; as páginas usarão outra fonte. %s", qPrintable(family),
+             qPrintable(missingFontAdvice(package)));
 }
 
 QString fontKey(const FontSpec& style) {
@@ -48,6 +49,7 @@ QFont baseFont(const FontSpec& style) {
 }  // namespace
 
 QString installedFamily(const QString& family) {
+    registerBundledFonts();
     for (const Substitute& substitute : substitutes) {
         if (family.compare(QLatin1String(substitute.templateFamily), Qt::CaseInsensitive) != 0) continue;
         const QString installed = QLatin1String(substitute.installed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <locale.h>
+#include <string>
 
 namespace r214::reports {
 
@@ -18,8 +19,13 @@ public:
     ThreadCLocale& operator=(const ThreadCLocale&) = delete;
 
 private:
+#ifdef _WIN32
+    int m_previousMode;          // whether the thread had a locale of its own before
+    std::string m_previousName;  // the thread's locale before, put back at the end
+#else
     locale_t m_locale;
     locale_t m_previous;  // the thread's locale before, put back at the end
+#endif
 };
 
 }  // namespace r214::reports

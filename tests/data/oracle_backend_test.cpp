@@ -1,4 +1,5 @@
 #include "data/error.h"
+#include "data/odbc_drivers.h"
 #include "data/oracle_backend.h"
 
 #include <functional>
@@ -14,6 +15,18 @@ TEST(OracleDriver, PrefersQtsOracleDriverThenOdbcAndNamesWhatToInstallOtherwise)
         FAIL() << "a driver was chosen";
     } catch (const Error& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("libqt6sql6-odbc"))) << error.what();
+    }
+}
+
+TEST(OracleDriver, FindsOraclesOdbcDriverAmongTheInstalledOnesOrSaysWhatToInstall) {
+    EXPECT_EQ(chooseOracleOdbcDriver({"SQL Server", "Oracle in instantclient_19_23", "Oracle in OraClient19Home1"}, 32),
+              QStringLiteral("Oracle in instantclient_19_23"));
+    try {
+        chooseOracleOdbcDriver({"SQL Server", "Microsoft Access Driver (*.mdb)"}, 32);
+        FAIL() << "a driver was chosen";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Oracle Instant Client de 32 bits, pacotes Basic e ODBC")))
+            << error.what();
     }
 }
 

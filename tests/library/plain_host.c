@@ -7,6 +7,7 @@
 
 typedef int32_t (*DBSyncXEFunction)(int32_t, int32_t, const char*);
 typedef int32_t (*SetEmpresaFunction)(double);
+typedef int32_t (*OpenWindowFunction)(int32_t, uint8_t);
 typedef int32_t (*LibExitFunction)(void);
 typedef const char* (*LastErrorFunction)(void);
 
@@ -30,12 +31,14 @@ static int loadCallAndUnload(const char* path, const char* connectionData) {
     }
     /* POSIX's way of turning dlsym's object pointer into a function pointer. */
     DBSyncXEFunction dbSyncXE;
+    OpenWindowFunction openWindow;
     LibExitFunction libExit;
     *(void**)&dbSyncXE = dlsym(library, "DBSyncXE");
     *(void**)&setEmpresa = dlsym(library, "SetEmpresa");
+    *(void**)&openWindow = dlsym(library, "Ex_F_RRastreabilidadeCaracterisitcasAbate");
     *(void**)&libExit = dlsym(library, "LibExit");
     *(void**)&lastError = dlsym(library, "R214LastError");
-    if (!dbSyncXE || !setEmpresa || !libExit || !lastError) {
+    if (!dbSyncXE || !setEmpresa || !openWindow || !libExit || !lastError) {
         printf("missing export\n");
         return 1;
     }
@@ -47,6 +50,9 @@ static int loadCallAndUnload(const char* path, const char* connectionData) {
     if (pthread_create(&other, NULL, setEmpresaFromAnotherThread, NULL) != 0 || pthread_join(other, NULL) != 0) return 1;
     status = setEmpresa(2.0);
     printf("SetEmpresa %d %s\n", status, lastError());
+    /* Modeless, so the call returns with the window open; LibExit closes it. */
+    status = openWindow(0, 0);
+    printf("Ex_F_RRastreabilidadeCaracterisitcasAbate %d %s\n", status, lastError());
     status = libExit();
     printf("LibExit %d %s\n", status, lastError());
     dlclose(library);

@@ -42,6 +42,11 @@ run_recipe() {
     return
   fi
 
+  # CI cannot wait for Qt: it asks for the cache alone and skips its Windows stage without it.
+  if [[ -n ${R214_WINDOWS_CACHED_ONLY:-} ]]; then
+    say "not cached: $name $version (expected in $prefix)"
+    exit 3
+  fi
   local work="$cache_root/$arch/build/${prefix##*/}"
   rm -rf "$prefix"
   if [[ -f $work/.unpacked ]]; then

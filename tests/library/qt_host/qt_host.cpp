@@ -10,16 +10,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLibrary>
 #include <QWidget>
 #include <cstdio>
-#include <dlfcn.h>
 #include <memory>
 
 namespace {
 
 template <typename Function>
-Function resolve(void* library, const char* name) {
-    return reinterpret_cast<Function>(dlsym(library, name));
+Function resolve(QLibrary& library, const char* name) {
+    return reinterpret_cast<Function>(library.resolve(name));
 }
 
 long long visibleWindows() {
@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
     const bool widgets = qstrcmp(argv[2], "widgets") == 0;
     std::unique_ptr<QCoreApplication> application =
         widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::printf("load failed: %s\n", dlerror());
+    QLibrary library(QString::fromLocal8Bit(argv[1]));
+    if (!library.load()) {
+        std::printf("load failed: %s\n", qPrintable(library.errorString()));
         return 1;
     }
     const auto dbSyncXE = resolve<decltype(&::DBSyncXE)>(library, "DBSyncXE");
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         std::printf("windows left %lld\n", static_cast<long long>(QApplication::topLevelWidgets().size()));
     }
-    dlclose(library);
+    library.unload();
     std::printf("unloaded\n");
     std::fflush(stdout);
     return 0;
