@@ -47,23 +47,26 @@ done
 # --- x86_64 under Wine
 build=$root/build-windows-$arch
 read_prefixes "$arch"
+# Debian's wine64 package keeps its loader out of PATH.
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 scratch=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The Brazilian settings: Wine takes the Windows locale, and the ANSI code page 1252, from these.
 export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 export R214_ROLE_PASSWORD=${R214_ROLE_PASSWORD:-TESTROLE0PASSWORD0FOR0SUITE01}
-wineboot --init >/dev/null 2>&1
+"$wine64" wineboot --init >/dev/null 2>&1
 runtime_dir=$(dirname "$("$arch-w64-mingw32-g++-posix" -print-file-name=libstdc++-6.dll)")
 pthread_dir=$(dirname "$("$arch-w64-mingw32-g++-posix" -print-file-name=libwinpthread-1.dll)")
-to_windows() { winepath -w "$1" 2>/dev/null; }
+to_windows() { "$wine64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 build_path="$(to_windows "${prefix_of[qt]}/bin");$(to_windows "$runtime_dir");$(to_windows "$pthread_dir")"
 
 # The test programs, each in one process, from the build folder, where Qt's prefix supplies the
 # plugins and the build folder the fonts.
 for program in "$build"/test_*.exe; do
   name=$(basename "$program" .exe)
-  if (cd "$build" && WINEPATH="$build_path" timeout 900 wine64 "$program" --gtest_brief=1 \
+  if (cd "$build" && WINEPATH="$build_path" timeout 900 "$wine64" "$program" --gtest_brief=1 \
         > "$scratch/$name.log" 2>&1); then
     pass "$name ($(grep -o '[0-9]* tests\? from' "$scratch/$name.log" | tail -n 1 | cut -d' ' -f1) tests; \
 $(grep -c '^\[  SKIPPED' "$scratch/$name.log" || true) skipped)"
@@ -85,7 +88,7 @@ database=$scratch/planta
 "$linux_tool" demo-db "$database" --days 2 --carcasses-per-day 300 --seed 7 >/dev/null
 day=$(date +%F)
 connection="SERVER NAME=$(to_windows "$database")"$'\r\n'"USER NAME=DEMO"$'\r\n'"PASSWORD=demo"$'\r\n'"DEFAULT COMPANY=1"
-host_output=$(cd "$plant" && wine64 plain_host.exe r214.dll "$connection" 2>/dev/null | tr -d '\r')
+host_output=$(cd "$plant" && "$wine64" plain_host.exe r214.dll "$connection" 2>/dev/null | tr -d '\r')
 one_load=$'DBSyncXE 0 \nSetEmpresa 0 \nSetEmpresa (outra thread) 1 A biblioteca R214 só pode ser chamada pela thread que a carregou, a da interface do usuário.\nSetEmpresa 0 \nEx_F_RRastreabilidadeCaracterisitcasAbate 0 \nLibExit 0 \nunloaded'
 if [[ $host_output == "$one_load"$'\n'"$one_load" ]]; then pass "C host: LoadLibraryW, five calls, twice, from \"Relatórios Abate\""
 else fail "C host printed:"; echo "$host_output" >&2; fi
@@ -93,7 +96,7 @@ else fail "C host printed:"; echo "$host_output" >&2; fi
 report=(--server "$database" --user DEMO --password demo --line 1 --date "$day")
 windows_report=(--server "$(to_windows "$database")" --user DEMO --password demo --line 1 --date "$day")
 "$linux_tool" pdf "${report[@]}" -o "$scratch/linux.pdf"
-(cd "$plant" && wine64 r214.exe pdf "${windows_report[@]}" -o "$(to_windows "$scratch/windows.pdf")" >/dev/null 2>&1) \
+(cd "$plant" && "$wine64" r214.exe pdf "${windows_report[@]}" -o "$(to_windows "$scratch/windows.pdf")" >/dev/null 2>&1) \
   || fail "r214.exe pdf failed"
 # The emission time is the only text that may differ between the two runs.
 layout_text() { pdftotext -layout "$1" - | sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}(:[0-9]{2})?#EMISSAO#g'; }

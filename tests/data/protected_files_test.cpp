@@ -6,11 +6,25 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 using namespace r214;
 
 namespace {
+
+bool makeHardLink(const QString& existing, const QString& link) {
+#ifdef _WIN32
+    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
+                           reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(existing).utf16()), nullptr);
+#else
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(link).constData()) == 0;
+#endif
+}
 
 bool refused(const QString& path) {
     try {
@@ -37,11 +51,12 @@ TEST(ProtectedFiles, AnOutputIsRefusedWhateverItCallsAProtectedFile) {
     QFile other(dir.filePath(QStringLiteral("out/other.sqlite")));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
+    ASSERT_TRUE(makeHardLink(dir.filePath(QStringLiteral("db/kept.sqlite")), dir.filePath(QStringLiteral("out/hard.pdf"))));
+#ifndef _WIN32
+    // (On Windows, QFile::link makes a shortcut, a file of its own, not a symbolic link.)
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("db/kept.sqlite")), dir.filePath(QStringLiteral("out/symbolic.pdf"))));
-    ASSERT_EQ(::link(QFile::encodeName(dir.filePath(QStringLiteral("db/kept.sqlite"))).constData(),
-                     QFile::encodeName(dir.filePath(QStringLiteral("out/hard.pdf"))).constData()),
-              0);
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("db/kept.sqlite-wal")), dir.filePath(QStringLiteral("out/dangling.pdf"))));
+#endif
 
     struct Case {
         const char* meaning;
@@ -51,10 +66,12 @@ TEST(ProtectedFiles, AnOutputIsRefusedWhateverItCallsAProtectedFile) {
     const Case cases[] = {
         {"the file by its name", "db/kept.sqlite", true},
         {"through ..", "out/../db/kept.sqlite", true},
-        {"through a symbolic link", "out/symbolic.pdf", true},
         {"through a hard link", "out/hard.pdf", true},
         {"a companion not made yet", "db/kept.sqlite-wal", true},
+#ifndef _WIN32
+        {"through a symbolic link", "out/symbolic.pdf", true},
         {"a link to a companion not made yet", "out/dangling.pdf", true},
+#endif
         {"another file", "out/other.sqlite", false},
         {"the same name in another folder", "out/kept.sqlite", false},
         {"a new file beside it", "db/r214.pdf", false},

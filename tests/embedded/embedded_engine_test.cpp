@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <string_view>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using namespace r214;
 using r214::testing::scalar;
@@ -80,6 +83,8 @@ TEST(EmbeddedLogin, BadFoldersGiveClearErrors) {
     EXPECT_TRUE(damaged.contains(QStringLiteral("VELDA_PEC.sqlite do banco de dados embutido não pode ser lido"))) << damaged.toStdString();
 }
 
+#ifndef _WIN32
+// Windows has no FIFOs in its file system.
 TEST(EmbeddedLogin, ASuiteFileThatIsNoRegularFileIsRefusedAtOnce) {
     for (const char* name : {"catalog.sqlite", "VELDA_MAT.sqlite"}) {
         TestDatabase database;
@@ -92,6 +97,7 @@ TEST(EmbeddedLogin, ASuiteFileThatIsNoRegularFileIsRefusedAtOnce) {
                   QStringLiteral("O arquivo %1 do banco de dados embutido não é um arquivo comum.").arg(path));
     }
 }
+#endif
 
 TEST(EmbeddedRole, SuiteTablesAreReachableOnlyOnceTheRoleIsEnabled) {
     TestDatabase database;

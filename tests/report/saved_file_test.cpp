@@ -9,11 +9,14 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
+
+#ifndef _WIN32
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 using namespace r214::report;
 using r214::testing::RowsPipeline;
@@ -43,6 +46,7 @@ struct Listing {
     }
 };
 
+#ifndef _WIN32
 // While it lives, the process may write no file beyond `bytes` (a full disk, as far as the
 // writer can tell: writes past it fail with EFBIG instead of a signal).
 class FileSizeLimit {
@@ -64,6 +68,8 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
+#endif
+
 QByteArray contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -79,10 +85,12 @@ QStringList entries(const QTemporaryDir& folder) {
     return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+#ifndef _WIN32
 bool isCharacterDevice(const char* path) {
     struct stat status {};
     return stat(path, &status) == 0 && S_ISCHR(status.st_mode);
 }
+#endif
 
 int pdfPageCount(const QString& path) {
     QProcess info;
@@ -95,6 +103,8 @@ int pdfPageCount(const QString& path) {
 
 }  // namespace
 
+#ifndef _WIN32
+// A full disk is played by a POSIX file-size limit, and devices are POSIX files.
 TEST(SaveFile, AFailedWriteLeavesThePreviousFileAndNoTemporary) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("report.pdf"));
@@ -136,6 +146,7 @@ TEST(SaveFile, WritesADeviceDirectlyAndChecksEveryByte) {
     saveFile(QStringLiteral("/dev/null"), [](QIODevice& device) { device.write(QByteArray(100000, 'x')); });
     EXPECT_TRUE(isCharacterDevice("/dev/null"));
 }
+#endif
 
 // A file written a part at a time, as an export writes its rows, appears only when committed;
 // given up before that, at any point, it leaves the old file and no temporary.
@@ -166,6 +177,8 @@ TEST(SaveFile, RefusesAFolderWithoutTouchingIt) {
     EXPECT_TRUE(entries(folder).isEmpty());
 }
 
+#ifndef _WIN32
+// A full disk is played by a POSIX file-size limit, and devices are POSIX files.
 TEST(Devices, APdfThatCannotBeWrittenIsAnErrorAndTheOldFileStays) {
     Listing listing(40);
     EXPECT_THROW(writePdf(listing.report, QStringLiteral("/dev/full")), r214::data::Error);
@@ -199,6 +212,7 @@ TEST(Devices, PageImagesThatCannotBeWrittenLeaveNoTruncatedPage) {
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
         << entries(folder).join(u' ').toStdString();
 }
+#endif
 
 TEST(Devices, PageImagesOfARunReplaceTheFoldersAndAnEarlierRunsLastPagesGo) {
     QTemporaryDir folder;

@@ -372,6 +372,9 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
             QTest::keyClick(name, Qt::Key_Return);
         });
         preview->B_Exporta->click();
+        // The workbook is packed on another thread, which a loaded machine may not finish
+        // within the click.
+        QTest::qWaitFor([preview] { return !preview->exporting(); }, 30000);
         preview->close();
     });
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
