@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "report/devices.h"
 #include "report/page_painter.h"
+#include "report/plant_locale.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -100,12 +101,12 @@ int PageViewer::pageCount() const { return m_document && m_document->complete() 
 
 void PageViewer::updateStatus() {
     QString status;
-    if (!m_document)
-        status = QString();
-    else if (m_document->complete())
-        status = QStringLiteral("Página %1 de %2").arg(m_pageNumber).arg(m_document->generatedCount());
-    else
-        status = QStringLiteral("Página %1 - gerando página %2...").arg(m_pageNumber).arg(m_document->generatedCount() + 1);
+    if (m_document) {
+        // Grouped as the page field groups them; while pages are still made, the count so far.
+        const QLocale figures = plantLocale();
+        status = QStringLiteral("Página %1 de %2").arg(figures.toString(m_pageNumber), figures.toString(m_document->generatedCount()));
+        if (!m_document->complete()) status += u'…';
+    }
     if (status == m_status) return;
     m_status = status;
     emit statusChanged(m_status);

@@ -125,6 +125,26 @@ TEST_F(PreviewTest, AFailureWhileMakingLaterPagesIsShownAsTheUserReadsIt) {
     }
 }
 
+// A long day: the status line counts the pages made so far until the last one is made, then
+// gives the total, grouped as the page field groups it.
+TEST_F(PreviewTest, TheStatusLineCountsThePagesWhileTheyAreMadeAndThenGivesTheTotal) {
+    std::vector<QVariantMap> rows;
+    for (int i = 1; i <= 15000; ++i) rows.push_back({{"N", i}});  // 15 rows a page: 1,000 pages
+    pipeline = std::make_unique<r214::testing::RowsPipeline>(rows);
+    report.pipeline = pipeline.get();
+    open();
+    const auto status = [this] { return preview->L_Status->text().toStdString(); };
+    const auto made = [this] { return preview->ppViewer1->document()->generatedCount(); };
+    ASSERT_LT(made(), 1000);
+    EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Página 1 de %1…").arg(made())) << status();
+    QTest::mouseClick(preview->SpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Página 2 de %1…").arg(made())) << status();
+    QTest::keyClick(preview->NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Página 1.000 de 1.000")) << status();
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Página 1 de 1.000")) << status();
+}
+
 TEST_F(PreviewTest, TypingAPageAndEnterGoesThereAndKeepsTheFocus) {
     open();
     preview->NumEdit1->selectAll();
