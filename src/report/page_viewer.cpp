@@ -73,11 +73,11 @@ bool PageViewer::generateMore(int count) {
     return more;
 }
 
-void PageViewer::setMarks(int pageNumber, std::vector<QRect> boxes, int current) {
+void PageViewer::setMarks(int pageNumber, std::vector<QRect> boxes, int current, bool scrollToCurrent) {
     m_markedPage = pageNumber;
     m_marks = std::move(boxes);
     m_currentMark = current >= 0 && current < int(m_marks.size()) ? current : -1;
-    if (m_currentMark >= 0) scrollToMark(m_marks[size_t(m_currentMark)]);
+    if (m_currentMark >= 0 && scrollToCurrent) scrollToMark(m_marks[size_t(m_currentMark)]);
     viewport()->update();
 }
 
@@ -247,7 +247,14 @@ void PageViewer::paintEvent(QPaintEvent*) {
     painter.scale(s, s);
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < int(m_marks.size()); ++i)
-        painter.fillRect(m_marks[size_t(i)], i == m_currentMark ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 90));
+        if (i != m_currentMark) painter.fillRect(m_marks[size_t(i)], QColor(255, 230, 0, 90));
+    if (m_currentMark < 0) return;
+    // The current one stands out among the others by its colour and an outline.
+    QPen outline(QColor(215, 90, 0), 2);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    painter.setBrush(QColor(255, 140, 0, 120));
+    painter.drawRect(m_marks[size_t(m_currentMark)].adjusted(-300, -300, 300, 300));  // around the letters, not on them
 }
 
 QPoint PageViewer::pageOrigin(QSizeF pageSize) const {

@@ -47,8 +47,9 @@ public:
     bool generateMore(int count);
 
     // Translucent marks over parts of one page (micrometres), drawn by the viewer only and never
-    // part of the page; the current one stronger and scrolled into view. Empty boxes clear them.
-    void setMarks(int pageNumber, std::vector<QRect> boxes, int current);
+    // part of the page; the current one (-1: none) stronger, and scrolled into view when asked.
+    // Empty boxes clear them.
+    void setMarks(int pageNumber, std::vector<QRect> boxes, int current, bool scrollToCurrent);
     const std::vector<QRect>& marks() const { return m_marks; }
     int currentMark() const { return m_currentMark; }
 
