@@ -28,10 +28,7 @@ void TCF_Preview7::buildFind() {
     L_Localizar = new QLabel(Panel1);
     L_Localizar->setObjectName(QStringLiteral("L_Localizar"));
     L_Localizar->setFont(L_Status->font());
-    auto* statusLine = new QHBoxLayout(Panel1);
-    statusLine->setContentsMargins(11, 0, 11, 0);
-    statusLine->addWidget(L_Status, 1);
-    statusLine->addWidget(L_Localizar);
+    Panel1->layout()->addWidget(L_Localizar);
 
     Localizador = new report::TextFinder(*ppViewer1, this);
     connect(Localizador, &report::TextFinder::statusChanged, L_Localizar, &QLabel::setText);
@@ -61,12 +58,14 @@ void TCF_Preview7::buildFind() {
 }
 
 void TCF_Preview7::Localizar1Click() {
+    setActionMessage();
     edtLocalizar->setFocus(Qt::ShortcutFocusReason);
     edtLocalizar->selectAll();
 }
 
 // A text other than the one last searched starts a new search; the same text steps on.
 void TCF_Preview7::LocalizarProxima1Click() {
+    setActionMessage();
     if (edtLocalizar->text() != Localizador->text())
         Localizador->find(edtLocalizar->text());
     else

@@ -16,6 +16,9 @@ namespace {
 
 constexpr double screenPixelsPerMicrometre = 96.0 / 25400.0;
 constexpr int pagesPerStep = 5;
+// Pages rendered for the screen kept for paging back and forth: half a dozen at page width on a
+// large screen, one or two at 400%.
+constexpr qsizetype renderedMegabytes = 128;
 
 }  // namespace
 
@@ -142,10 +145,10 @@ void PageViewer::lastPage() {
     showPage(m_document->generatedCount());
 }
 
-void PageViewer::print() {
-    if (!m_report) return;
+bool PageViewer::print() {
+    if (!m_report) return false;
     if (!m_document) printToDevices();
-    printReportWithDialog(*m_document, window());
+    return printReportWithDialog(*m_document, window());
 }
 
 void PageViewer::savePdf(const QString& path) {
@@ -230,7 +233,10 @@ const QImage& PageViewer::renderedPage(int number) {
     QPainter painter(image);
     paintPage(page, painter, QRectF(0, 0, page.paper.width() * s, page.paper.height() * s));
     painter.end();
-    m_rendered.insert(key, image);
+    // The page on view is always kept, however large; a cache refuses an item above its limit.
+    const qsizetype megabytes = std::max<qsizetype>(1, image->sizeInBytes() >> 20);
+    m_rendered.setMaxCost(std::max(renderedMegabytes, megabytes));
+    m_rendered.insert(key, image, megabytes);
     return *m_rendered.object(key);
 }
 

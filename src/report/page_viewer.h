@@ -37,8 +37,8 @@ public:
     void gotoPage(int number);
     // The print dialog, then the printer, with the pages on view: what is on screen goes to
     // paper, print time included, and the pages not made yet are made first. A report not
-    // produced yet is produced then.
-    void print();
+    // produced yet is produced then. False when the dialog was cancelled.
+    bool print();
     // The pages on view as a PDF file that appears only when complete, as print does.
     void savePdf(const QString& path);
 
@@ -103,7 +103,7 @@ private:
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_zoomPercentage = 100;
     QTimer m_generationTimer;
-    QCache<QString, QImage> m_rendered{6};
+    QCache<QString, QImage> m_rendered;  // costs in megabytes
     int m_markedPage = 0;
     std::vector<QRect> m_marks;
     int m_currentMark = -1;

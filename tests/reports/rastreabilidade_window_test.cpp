@@ -488,7 +488,7 @@ TEST_F(BigDayWindowTest, ThePreviewExportsInSlicesWithItsProgressAndEscapeCancel
         QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
         stillUnderWay = preview->exporting();
         stayedOpen = preview->isVisible();
-        status = preview->L_Status->text();
+        status = preview->L_Mensagem->text();
         left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         kept = contents();
 
