@@ -68,6 +68,12 @@ public:
     QAction* LocalizarProxima1;
     QAction* LocalizarAnterior1;
     report::TextFinder* Localizador;
+    // Toggles beside the box, also in the menu, kept with the preferences: every occurrence on
+    // the page marked or only the current one; whole words only.
+    QAction* MarcarTodas1;
+    QAction* PalavraInteira1;
+    QToolButton* B_MarcarTodas;
+    QToolButton* B_PalavraInteira;
 
     // Saving the pages on view as a PDF (preview_save_pdf.cpp).
     QToolButton* B_SalvaPdf;
@@ -110,6 +116,8 @@ public:
     void Localizar1Click();
     void LocalizarProxima1Click();
     void LocalizarAnterior1Click();
+    void MarcarTodas1Click();
+    void PalavraInteira1Click();
     void edtLocalizarLeave() { NumEdit1->setFocus(Qt::OtherFocusReason); }
     void B_ExportaClick();
     void B_CancelaExportacaoClick();
