@@ -105,7 +105,7 @@ protected:
 }  // namespace
 
 TEST_F(WindowTest, FirstShowOffersTodayTheActiveCompanysFirstLineAndAllLots) {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("R214 - Rastreabilidade Características do Abate"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("R214 - Rastreabilidade Características do Abate - Empresa 1"));
     EXPECT_EQ(window->cxDateEditDataAbate->date(), QDate::currentDate());
     EXPECT_EQ(window->DBLookupComboBoxLinha->keyValue().toInt(), 11);
     EXPECT_EQ(window->DBLookupComboBoxLinha->currentText(), QStringLiteral("Linha A"));
@@ -357,11 +357,12 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
     setDate(fixtureDay);
     chooseLine(1);  // Linha B: line 10
     QTemporaryDir folder;
-    QString proposed;
+    QString proposed, title;
     QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
     QTimer::singleShot(0, &frame, [&] {
         forms::TCF_Preview7* preview = forms::CF_Preview7;
         ASSERT_TRUE(preview && !preview->B_Exporta->isHidden());
+        title = preview->windowTitle();
         QTimer::singleShot(0, &frame, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
@@ -376,6 +377,7 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
     });
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(proposed, u"R214 2026-12-15 Linha 10.xlsx");
+    EXPECT_EQ(title, u"Visualização - R214 - Linha B - 15/12/2026 - Empresa 1");
     QFile written(QDir(folder.path()).filePath(proposed));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(2) == "PK");  // a zip container, as XLSX is
