@@ -3,11 +3,13 @@
 #include "forms/preview7.h"
 #include "report/devices.h"
 #include "reports/rastreabilidade_window.h"
+#include "session/preferences.h"
 #include "support/report_fixture.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -351,6 +353,27 @@ TEST_F(WindowTest, ImprimeRunsWithTheMemosCodesAfterItsExitAndPrintsWithoutPrevi
     EXPECT_FALSE(forms::CF_Preview7);  // the closed preview is released and the reference follows
     EXPECT_EQ(printedPages, 2u);
     EXPECT_FALSE(window->busy());
+}
+
+// Printing to a file from the window itself proposes the run's name, as Salvar PDF does, in the
+// folder last saved into, not Qt's "print.pdf".
+TEST_F(WindowTest, ImprimeProposesTheRunsNameForPrintingToAFile) {
+    window->printReport = [this](report::Report& r) { report::printReportWithDialog(r, window.get()); };
+    setDate(fixtureDay);
+    chooseLine(1);  // Linha B: line 10
+    QString proposed;
+    QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        proposed = file->text();
+        dialog->reject();
+    });
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(proposed, QDir(session::saveFolder()).filePath(QStringLiteral("R214 2026-12-15 Linha 10.pdf")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
 TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
