@@ -113,4 +113,30 @@ QIcon pdfPicture() {
     });
 }
 
+// Lines of text with two words marked in yellow.
+QIcon highlightAllPicture() {
+    return iconFrom(QSize(16, 16), [](QPainter& painter, const QColor& colour) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 210, 0));
+        painter.drawRect(QRectF(1, 1.5, 7, 5));
+        painter.drawRect(QRectF(7, 9.5, 8, 5));
+        painter.setPen(QPen(colour, 1.4));
+        for (const double y : {4.0, 12.0}) painter.drawLine(QPointF(1, y), QPointF(15, y));
+    });
+}
+
+// "ab" closed by a bracket under it: the word and nothing more.
+QIcon wholeWordPicture() {
+    return iconFrom(QSize(16, 16), [](QPainter& painter, const QColor& colour) {
+        QFont font = painter.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(QRectF(0, 0, 16, 12), Qt::AlignCenter, QStringLiteral("ab"));
+        painter.setPen(QPen(colour, 1.2));
+        painter.drawPolyline(QPolygonF({QPointF(1.5, 11.5), QPointF(1.5, 14.5), QPointF(14.5, 14.5), QPointF(14.5, 11.5)}));
+    });
+}
+
 }  // namespace r214::forms

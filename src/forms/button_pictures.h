@@ -14,5 +14,7 @@ QIcon lastPagePicture();
 QIcon magnifierPicture();
 QIcon exportPicture();
 QIcon pdfPicture();
+QIcon highlightAllPicture();
+QIcon wholeWordPicture();
 
 }  // namespace r214::forms

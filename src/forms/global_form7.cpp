@@ -10,12 +10,20 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
 namespace r214::forms {
 
 namespace {
+
+// The house windows in the order they first showed; the ones closed since are dropped as a new
+// one opens.
+std::vector<QPointer<TCF_Global_Form7>> openWindows;
+
+// Down and to the right by about a title bar, as desktops cascade their windows.
+constexpr int cascadeStep = 30;
 
 QFrame* whitePanel(QWidget* parent, const char* name, const QRect& place) {
     auto* frame = new QFrame(parent);
@@ -59,14 +67,26 @@ void TCF_Global_Form7::setClientSize(int width, int height) {
 
 void TCF_Global_Form7::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_centred) return;
-    m_centred = true;
+    if (m_placed) return;
+    m_placed = true;
     // The window sees each key before the focused control: the filter sits on the application,
     // which gets the event first, and acts only for keys aimed at a control of this window. It
     // starts at the first show, when every constructor of the window has finished: a derived
     // window's filter must never see an event while its members are still being set.
     qApp->installEventFilter(this);
-    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = this->screen()) move(firstPlace(screen->availableGeometry()));
+}
+
+QPoint TCF_Global_Form7::firstPlace(const QRect& available) {
+    std::erase_if(openWindows, [](const QPointer<TCF_Global_Form7>& window) { return !window || !window->isVisible(); });
+    QPoint place = available.center() - rect().center();
+    if (!openWindows.empty()) {
+        place = openWindows.back()->pos() + QPoint(cascadeStep, cascadeStep);
+        // Past the screen's edge the cascade starts again at its top left corner.
+        if (!available.contains(QRect(place, frameGeometry().size()))) place = available.topLeft();
+    }
+    openWindows.emplace_back(this);
+    return place;
 }
 
 void TCF_Global_Form7::keyPressEvent(QKeyEvent* event) {

@@ -10,8 +10,9 @@
 
 namespace r214::forms {
 
-// The house window: fixed size, centred on the screen, a white tool strip across its top closed
-// by a rule, and Enter acting as Tab (a data grid steps through its columns instead).
+// The house window: fixed size, a white tool strip across its top closed by a rule, and Enter
+// acting as Tab (a data grid steps through its columns instead). The first one on screen opens
+// centred; one opened while others are open cascades, offset from the last of them.
 class TCF_Global_Form7 : public QDialog {
     Q_OBJECT
 public:
@@ -61,13 +62,15 @@ private:
     void runExitStep(const std::function<void()>& step);
     // Gives the focus back to a control that refused to be left, while Qt is still moving it away.
     void keepFocusIn(QWidget* control);
+    // Where the window opens within the screen's free area, and from now on the last one open.
+    QPoint firstPlace(const QRect& available);
 
     std::vector<std::pair<QWidget*, std::function<void()>>> m_exitHandlers;
     bool m_givingFocusBack = false;
     bool m_dropClickUnderWay = false;  // a click gave the focus to a control and was refused
     bool m_collectExitFailure = false;
     std::exception_ptr m_exitFailure;
-    bool m_centred = false;
+    bool m_placed = false;
 };
 
 }  // namespace r214::forms

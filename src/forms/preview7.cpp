@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace r214::forms {
 
@@ -22,6 +23,15 @@ namespace {
 
 // The zoom item last chosen, so that the next preview opens at it.
 const QString zoomPreference = QStringLiteral("preview/zoom");
+
+// Zooms past the list's largest item, for reading small print closely: the zoom keys and the
+// wheel step on to them, and the list keeps its items.
+constexpr int closeZooms[] = {200, 300, 400};
+
+// The percentage a zoom text names ("150%"); 0 for any other text.
+int percentageOf(const QString& text) {
+    return text.endsWith(u'%') ? text.chopped(1).toInt() : 0;
+}
 
 QFont sansSerif(int pixelHeight, bool bold) {
     QFont font(report::installedFamily(QStringLiteral("MS Sans Serif")));
@@ -72,10 +82,22 @@ TCF_Preview7::TCF_Preview7(QWidget* owner) : QDialog(owner) {
 
     Panel1 = panel(this, "Panel1", QRect(), QFrame::Plain);
     Panel1->setFixedHeight(15);
-    L_Status = new QLabel(QStringLiteral("..."), Panel1);
-    L_Status->setObjectName(QStringLiteral("L_Status"));
-    L_Status->setFont(sansSerif(11, true));
-    L_Status->setGeometry(11, 0, 900, 15);
+    const auto statusLabel = [this](const char* name) {
+        auto* label = new QLabel(Panel1);
+        label->setObjectName(QLatin1String(name));
+        label->setFont(sansSerif(11, true));
+        return label;
+    };
+    L_Status = statusLabel("L_Status");
+    L_Status->setText(QStringLiteral("..."));
+    L_Zoom = statusLabel("L_Zoom");
+    L_Mensagem = statusLabel("L_Mensagem");
+    auto* statusLine = new QHBoxLayout(Panel1);
+    statusLine->setContentsMargins(11, 0, 11, 0);
+    statusLine->setSpacing(20);
+    statusLine->addWidget(L_Status);
+    statusLine->addWidget(L_Zoom);
+    statusLine->addWidget(L_Mensagem, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,7 +251,11 @@ void TCF_Preview7::showEvent(QShowEvent* event) {
 void TCF_Preview7::FormShow() {
     Executed = false;
     const QSignalBlocker quiet(AdrockComboBox1);
-    AdrockComboBox1->setCurrentIndex(std::max(0, AdrockComboBox1->findText(session::readPreference(zoomPreference))));
+    const QString chosen = session::readPreference(zoomPreference);
+    if (std::ranges::find(closeZooms, percentageOf(chosen)) != std::end(closeZooms))
+        zoomOutsideList(percentageOf(chosen));
+    else
+        AdrockComboBox1->setCurrentIndex(std::max(0, AdrockComboBox1->findText(chosen)));
     applyZoom();
 }
 
@@ -239,7 +265,18 @@ void TCF_Preview7::NumEdit1Enter() {
     Executed = true;
 }
 
+void TCF_Preview7::B_ImprimeClick() {
+    setActionMessage();
+    if (ppViewer1->print()) setActionMessage(QStringLiteral("Impressão concluída"));
+}
+
+void TCF_Preview7::ppViewer1PageChange() {
+    NumEdit1->setValue(ppViewer1->absolutePageNo());
+    setActionMessage();
+}
+
 void TCF_Preview7::NumEdit1Exit() {
+    setActionMessage();
     const QString text = QString::number(NumEdit1->Value(), 'g', 17);
     bool whole = false;
     const int page = text.toInt(&whole);
@@ -295,38 +332,52 @@ void TCF_Preview7::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift) {
 }
 
 void TCF_Preview7::AdrockComboBox1Change() {
+    setActionMessage();
     applyZoom();
-    session::writePreference(zoomPreference, AdrockComboBox1->currentText());
+    session::writePreference(zoomPreference, zoomText());
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
+// The list's item, or with none chosen the zoom outside the list, which the status line names.
 void TCF_Preview7::applyZoom() {
-    const QString item = AdrockComboBox1->currentText();
+    const QString item = zoomText();
+    L_Zoom->setText(AdrockComboBox1->currentIndex() < 0 ? QStringLiteral("Zoom %1").arg(item) : QString());
     if (item == u"Largura da Página")
         ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::PageWidth);
     else if (item == u"Página Inteira")
         ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::WholePage);
     else if (item == u"Tamanho Normal")
         ppViewer1->setZoomPercentage(100);
-    else if (item.endsWith(u'%'))
-        ppViewer1->setZoomPercentage(item.chopped(1).toInt());
+    else if (percentageOf(item) > 0)
+        ppViewer1->setZoomPercentage(percentageOf(item));
 }
 
-// The next percentage of the zoom list above (1) or below (-1) the zoom on screen, chosen as the
-// user would choose it; past either end nothing changes.
+QString TCF_Preview7::zoomText() const {
+    return AdrockComboBox1->currentIndex() < 0 ? AdrockComboBox1->placeholderText() : AdrockComboBox1->currentText();
+}
+
+// No item is chosen; the list shows the percentage greyed, as a hint rather than an item.
+void TCF_Preview7::zoomOutsideList(int percentage) {
+    AdrockComboBox1->setCurrentIndex(-1);
+    AdrockComboBox1->setPlaceholderText(QStringLiteral("%1%").arg(percentage));
+}
+
+// The next percentage of the zoom list or past its largest item, above (1) or below (-1) the zoom
+// on screen, chosen as the user would choose it; past either end nothing changes.
 void TCF_Preview7::stepZoom(int direction) {
     const double shown = ppViewer1->shownPercentage();
-    int chosen = -1;
-    for (int i = 0; i < AdrockComboBox1->count(); ++i) {
-        const QString item = AdrockComboBox1->itemText(i);
-        if (!item.endsWith(u'%')) continue;
-        const int percentage = item.chopped(1).toInt();
-        const bool beyond = direction > 0 ? percentage > shown + 0.5 : percentage < shown - 0.5;
-        const int best = chosen < 0 ? 0 : AdrockComboBox1->itemText(chosen).chopped(1).toInt();
-        if (beyond && (chosen < 0 || (direction > 0 ? percentage < best : percentage > best))) chosen = i;
-    }
-    if (chosen < 0) return;
-    AdrockComboBox1->setCurrentIndex(chosen);
+    std::vector<int> percentages(std::begin(closeZooms), std::end(closeZooms));
+    for (int i = 0; i < AdrockComboBox1->count(); ++i)
+        if (const int percentage = percentageOf(AdrockComboBox1->itemText(i)); percentage > 0) percentages.push_back(percentage);
+    std::ranges::sort(percentages);
+    if (direction < 0) std::ranges::reverse(percentages);
+    const auto next = std::ranges::find_if(percentages, [=](int p) { return direction > 0 ? p > shown + 0.5 : p < shown - 0.5; });
+    if (next == percentages.end()) return;
+    const int item = AdrockComboBox1->findText(QStringLiteral("%1%").arg(*next));
+    if (item >= 0)
+        AdrockComboBox1->setCurrentIndex(item);
+    else
+        zoomOutsideList(*next);
     AdrockComboBox1Change();
 }
 

@@ -50,7 +50,9 @@ public:
     report::PageViewer* ppViewer1;
     report::ThumbnailStrip* Thumbnails;
     QFrame* Panel1;
-    QLabel* L_Status;
+    QLabel* L_Status;    // the viewer's: the page on view and the count
+    QLabel* L_Zoom;      // a zoom the list has no item for, as its percentage
+    QLabel* L_Mensagem;  // what the last action did, until the next action
     QMenu* PopupMenu1;
     QAction* Imprime1;
     QAction* Irparapgina1;
@@ -66,6 +68,12 @@ public:
     QAction* LocalizarProxima1;
     QAction* LocalizarAnterior1;
     report::TextFinder* Localizador;
+    // Toggles beside the box, also in the menu, kept with the preferences: every occurrence on
+    // the page marked or only the current one; whole words only.
+    QAction* MarcarTodas1;
+    QAction* PalavraInteira1;
+    QToolButton* B_MarcarTodas;
+    QToolButton* B_PalavraInteira;
 
     // Saving the pages on view as a PDF (preview_save_pdf.cpp).
     QToolButton* B_SalvaPdf;
@@ -84,6 +92,9 @@ public:
 
     bool executed() const { return Executed; }
 
+    // Every action replaces the message of the action before; one with nothing to say clears it.
+    void setActionMessage(const QString& message = {}) { L_Mensagem->setText(message); }
+
     void FormShow();
     void NumEdit1Enter();
     void NumEdit1Exit();
@@ -92,10 +103,10 @@ public:
     void SpeedButton4Click() { ppViewer1->priorPage(); }
     void SpeedButton5Click() { ppViewer1->nextPage(); }
     void SpeedButton6Click() { ppViewer1->lastPage(); }
-    void ppViewer1PageChange() { NumEdit1->setValue(ppViewer1->absolutePageNo()); }
+    void ppViewer1PageChange();
     void ppViewer1StatusChange() { L_Status->setText(ppViewer1->status()); }
     void AdrockComboBox1Change();
-    void B_ImprimeClick() { ppViewer1->print(); }
+    void B_ImprimeClick();
     void B_SairClick() { close(); }
     void Imprime1Click() { B_Imprime->click(); }
     void Irparapgina1Click() { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
@@ -105,6 +116,8 @@ public:
     void Localizar1Click();
     void LocalizarProxima1Click();
     void LocalizarAnterior1Click();
+    void MarcarTodas1Click();
+    void PalavraInteira1Click();
     void edtLocalizarLeave() { NumEdit1->setFocus(Qt::OtherFocusReason); }
     void B_ExportaClick();
     void B_CancelaExportacaoClick();
@@ -119,9 +132,13 @@ protected:
 private:
     void buildToolBar();
     void buildMenu();
-    // Sets the viewer to the zoom item chosen in the list.
+    // Sets the viewer to the zoom chosen in the list, or the one outside it.
     void applyZoom();
     void stepZoom(int direction);
+    // A zoom past the list's items: none of them chosen.
+    void zoomOutsideList(int percentage);
+    // The zoom chosen: a list item, or the percentage outside the list.
+    QString zoomText() const;
     void buildFind();
     void buildExport();
     void buildSavePdf();

@@ -57,6 +57,7 @@ void TCF_Preview7::setExport(const QString& defaultName, ExportStarter starter) 
 
 void TCF_Preview7::B_ExportaClick() {
     if (!m_exportStarter || m_export) return;
+    setActionMessage();
     QFileDialog dialog(this, QStringLiteral("Exportar"), session::saveFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({xlsxFilter, csvFilter});
@@ -107,7 +108,7 @@ void TCF_Preview7::endExport(const QString& status) {
     L_Exportacao->hide();
     B_CancelaExportacao->hide();
     B_Exporta->setEnabled(true);
-    if (!status.isEmpty()) L_Status->setText(status);
+    setActionMessage(status);
 }
 
 void TCF_Preview7::B_CancelaExportacaoClick() {

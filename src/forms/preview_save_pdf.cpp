@@ -28,6 +28,7 @@ void TCF_Preview7::buildSavePdf() {
 void TCF_Preview7::B_SalvaPdfClick() {
     const report::Report* report = ppViewer1->report();
     if (!report) return;
+    setActionMessage();
     QFileDialog dialog(this, QStringLiteral("Salvar PDF"), session::saveFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("Documento PDF (*.pdf)")});
@@ -37,7 +38,7 @@ void TCF_Preview7::B_SalvaPdfClick() {
     const QString path = dialog.selectedFiles().first();
     ppViewer1->savePdf(path);
     session::rememberSaveFolder(path);
-    L_Status->setText(QStringLiteral("PDF gravado em %1").arg(QDir::toNativeSeparators(path)));
+    setActionMessage(QStringLiteral("PDF gravado em %1").arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace r214::forms

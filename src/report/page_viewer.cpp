@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "report/devices.h"
 #include "report/page_painter.h"
+#include "report/plant_locale.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr double screenPixelsPerMicrometre = 96.0 / 25400.0;
 constexpr int pagesPerStep = 5;
+// Pages rendered for the screen kept for paging back and forth: half a dozen at page width on a
+// large screen, one or two at 400%.
+constexpr qsizetype renderedMegabytes = 128;
 
 }  // namespace
 
@@ -72,11 +76,11 @@ bool PageViewer::generateMore(int count) {
     return more;
 }
 
-void PageViewer::setMarks(int pageNumber, std::vector<QRect> boxes, int current) {
+void PageViewer::setMarks(int pageNumber, std::vector<QRect> boxes, int current, bool scrollToCurrent) {
     m_markedPage = pageNumber;
     m_marks = std::move(boxes);
     m_currentMark = current >= 0 && current < int(m_marks.size()) ? current : -1;
-    if (m_currentMark >= 0) scrollToMark(m_marks[size_t(m_currentMark)]);
+    if (m_currentMark >= 0 && scrollToCurrent) scrollToMark(m_marks[size_t(m_currentMark)]);
     viewport()->update();
 }
 
@@ -100,12 +104,12 @@ int PageViewer::pageCount() const { return m_document && m_document->complete() 
 
 void PageViewer::updateStatus() {
     QString status;
-    if (!m_document)
-        status = QString();
-    else if (m_document->complete())
-        status = QStringLiteral("Página %1 de %2").arg(m_pageNumber).arg(m_document->generatedCount());
-    else
-        status = QStringLiteral("Página %1 - gerando página %2...").arg(m_pageNumber).arg(m_document->generatedCount() + 1);
+    if (m_document) {
+        // Grouped as the page field groups them; while pages are still made, the count so far.
+        const QLocale figures = plantLocale();
+        status = QStringLiteral("Página %1 de %2").arg(figures.toString(m_pageNumber), figures.toString(m_document->generatedCount()));
+        if (!m_document->complete()) status += u'…';
+    }
     if (status == m_status) return;
     m_status = status;
     emit statusChanged(m_status);
@@ -141,10 +145,10 @@ void PageViewer::lastPage() {
     showPage(m_document->generatedCount());
 }
 
-void PageViewer::print() {
-    if (!m_report) return;
+bool PageViewer::print() {
+    if (!m_report) return false;
     if (!m_document) printToDevices();
-    printReportWithDialog(*m_document, window());
+    return printReportWithDialog(*m_document, window());
 }
 
 void PageViewer::savePdf(const QString& path) {
@@ -229,7 +233,10 @@ const QImage& PageViewer::renderedPage(int number) {
     QPainter painter(image);
     paintPage(page, painter, QRectF(0, 0, page.paper.width() * s, page.paper.height() * s));
     painter.end();
-    m_rendered.insert(key, image);
+    // The page on view is always kept, however large; a cache refuses an item above its limit.
+    const qsizetype megabytes = std::max<qsizetype>(1, image->sizeInBytes() >> 20);
+    m_rendered.setMaxCost(std::max(renderedMegabytes, megabytes));
+    m_rendered.insert(key, image, megabytes);
     return *m_rendered.object(key);
 }
 
@@ -246,7 +253,14 @@ void PageViewer::paintEvent(QPaintEvent*) {
     painter.scale(s, s);
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < int(m_marks.size()); ++i)
-        painter.fillRect(m_marks[size_t(i)], i == m_currentMark ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 90));
+        if (i != m_currentMark) painter.fillRect(m_marks[size_t(i)], QColor(255, 230, 0, 90));
+    if (m_currentMark < 0) return;
+    // The current one stands out among the others by its colour and an outline.
+    QPen outline(QColor(215, 90, 0), 2);
+    outline.setCosmetic(true);
+    painter.setPen(outline);
+    painter.setBrush(QColor(255, 140, 0, 120));
+    painter.drawRect(m_marks[size_t(m_currentMark)].adjusted(-300, -300, 300, 300));  // around the letters, not on them
 }
 
 QPoint PageViewer::pageOrigin(QSizeF pageSize) const {

@@ -37,8 +37,8 @@ public:
     void gotoPage(int number);
     // The print dialog, then the printer, with the pages on view: what is on screen goes to
     // paper, print time included, and the pages not made yet are made first. A report not
-    // produced yet is produced then.
-    void print();
+    // produced yet is produced then. False when the dialog was cancelled.
+    bool print();
     // The pages on view as a PDF file that appears only when complete, as print does.
     void savePdf(const QString& path);
 
@@ -47,8 +47,9 @@ public:
     bool generateMore(int count);
 
     // Translucent marks over parts of one page (micrometres), drawn by the viewer only and never
-    // part of the page; the current one stronger and scrolled into view. Empty boxes clear them.
-    void setMarks(int pageNumber, std::vector<QRect> boxes, int current);
+    // part of the page; the current one (-1: none) stronger, and scrolled into view when asked.
+    // Empty boxes clear them.
+    void setMarks(int pageNumber, std::vector<QRect> boxes, int current, bool scrollToCurrent);
     const std::vector<QRect>& marks() const { return m_marks; }
     int currentMark() const { return m_currentMark; }
 
@@ -102,7 +103,7 @@ private:
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_zoomPercentage = 100;
     QTimer m_generationTimer;
-    QCache<QString, QImage> m_rendered{6};
+    QCache<QString, QImage> m_rendered;  // costs in megabytes
     int m_markedPage = 0;
     std::vector<QRect> m_marks;
     int m_currentMark = -1;

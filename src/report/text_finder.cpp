@@ -46,6 +46,19 @@ void TextFinder::find(const QString& text) {
     emit statusChanged(status());
 }
 
+void TextFinder::setWholeWords(bool whole) {
+    const WordMatch words = whole ? WordMatch::Whole : WordMatch::Within;
+    if (words == m_words) return;
+    m_words = words;
+    if (!m_text.isEmpty()) find(m_text);
+}
+
+void TextFinder::setHighlightAll(bool all) {
+    if (all == m_highlightAll) return;
+    m_highlightAll = all;
+    markPage(false);
+}
+
 void TextFinder::stop() {
     if (!m_timer.isActive()) return;
     m_timer.stop();
@@ -77,7 +90,7 @@ void TextFinder::searchSlice() {
         while (slice.elapsed() < sliceMilliseconds) {
             if (m_nextPage <= m_document->generatedCount()) {
                 const size_t found = m_matches.size();
-                findOnPage(m_document->page(m_nextPage++), m_needle, m_matches);
+                findOnPage(m_document->page(m_nextPage++), m_needle, m_matches, m_words);
                 const bool firstFromView = m_current < 0 && m_matches.size() > found && m_nextPage - 1 >= m_startPage;
                 if (firstFromView || (m_waiting == Waiting::Next && m_matches.size() > found)) {
                     m_waiting = Waiting::Nothing;
@@ -146,7 +159,7 @@ void TextFinder::show(int index) {
     markPage(true);
 }
 
-// Marks every occurrence on the page on view; the current one when it is there.
+// Marks the occurrences on the page on view: every one, or only the current one when it is there.
 void TextFinder::markPage(bool scrollToCurrent) {
     documentKept();
     const int page = m_viewer.absolutePageNo();
@@ -156,11 +169,13 @@ void TextFinder::markPage(bool scrollToCurrent) {
     int current = -1;
     std::optional<Page> onView;  // expanded once, for all its occurrences
     for (auto match = first; match != m_matches.end() && match->page == page; ++match) {
-        if (int(match - m_matches.begin()) == m_current) current = int(boxes.size());
+        const bool isCurrent = int(match - m_matches.begin()) == m_current;
+        if (!isCurrent && !m_highlightAll) continue;
+        if (isCurrent) current = int(boxes.size());
         if (!onView) onView = m_document->page(page);
         boxes.push_back(matchBox(*onView, *match));
     }
-    m_viewer.setMarks(page, std::move(boxes), scrollToCurrent ? current : -1);
+    m_viewer.setMarks(page, std::move(boxes), current, scrollToCurrent);
 }
 
 QString TextFinder::status() const {

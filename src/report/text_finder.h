@@ -22,6 +22,12 @@ public:
     // Starts looking for text, case and accents aside, from the page on view; an empty text
     // ends the search and clears the marks.
     void find(const QString& text);
+    // Whole words only, or parts of words too (at first); a search under way starts again.
+    void setWholeWords(bool whole);
+    bool wholeWords() const { return m_words == WordMatch::Whole; }
+    // Every occurrence on the page on view marked (at first), or only the current one.
+    void setHighlightAll(bool all);
+    bool highlightAll() const { return m_highlightAll; }
     // The next or previous occurrence, going round at the ends once every page is searched.
     // While the search still runs, stepping past the last one found waits for the next.
     void findNext();
@@ -57,6 +63,8 @@ private:
     QTimer m_timer;
     QString m_text;
     QString m_needle;
+    WordMatch m_words = WordMatch::Within;
+    bool m_highlightAll = true;
     const ReportDocument* m_document = nullptr;
     int m_startPage = 1;
     int m_nextPage = 1;

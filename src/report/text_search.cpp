@@ -59,6 +59,13 @@ int originalPosition(QStringView text, int foldedPosition) {
     return int(text.size());
 }
 
+bool inWord(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
+
+// Whether text[start, end) has no part of a word right before or after it.
+bool standsAlone(QStringView text, int start, int end) {
+    return (start == 0 || !inWord(text[start - 1])) && (end == text.size() || !inWord(text[end]));
+}
+
 }  // namespace
 
 QString foldForSearch(QStringView text) {
@@ -67,24 +74,31 @@ QString foldForSearch(QStringView text) {
     return folded;
 }
 
-void findOnPage(const Page& page, const QString& foldedNeedle, std::vector<TextMatch>& matches) {
+void findOnPage(const Page& page, const QString& foldedNeedle, std::vector<TextMatch>& matches, WordMatch words) {
     if (foldedNeedle.isEmpty()) return;
+    const qsizetype length = foldedNeedle.size();
     QString folded;
     for (int index = 0; index < int(page.texts.size()); ++index) {
         const QString& text = page.texts[size_t(index)].text;
-        if (text.size() < foldedNeedle.size()) continue;
+        if (text.size() < length) continue;
         const bool shifted = foldInto(text, folded);
-        for (qsizetype at = folded.indexOf(foldedNeedle); at >= 0; at = folded.indexOf(foldedNeedle, at + foldedNeedle.size())) {
-            if (!shifted) {
-                matches.push_back({page.number, index, int(at), int(foldedNeedle.size())});
+        qsizetype at = folded.indexOf(foldedNeedle);
+        while (at >= 0) {
+            int start = int(at);
+            int end = int(at + length);
+            if (shifted) {
+                // A dropped mark right after the last matched letter belongs to the match.
+                start = originalPosition(text, int(at));
+                end = at + length < folded.size() ? originalPosition(text, int(at + length)) : int(text.size());
+            }
+            // A part of a word is passed over by one character only: a whole word may begin
+            // inside it ("a a" in "aa a a").
+            if (words == WordMatch::Whole && !standsAlone(text, start, end)) {
+                at = folded.indexOf(foldedNeedle, at + 1);
                 continue;
             }
-            // A dropped mark right after the last matched letter belongs to the match.
-            const int start = originalPosition(text, int(at));
-            const int end = at + foldedNeedle.size() < folded.size()
-                                ? originalPosition(text, int(at + foldedNeedle.size()))
-                                : int(text.size());
             matches.push_back({page.number, index, start, end - start});
+            at = folded.indexOf(foldedNeedle, at + length);
         }
     }
 }

@@ -23,9 +23,14 @@ struct TextMatch {
     bool operator==(const TextMatch&) const = default;
 };
 
+// Whether an occurrence may be part of a longer word, or must have no letter, digit or accent
+// right before or after it ("boi" is then not found in "Boiada").
+enum class WordMatch { Within, Whole };
+
 // Appends every occurrence of a folded needle in the page's texts, in layout order; occurrences
 // within one text do not overlap. An empty needle finds nothing.
-void findOnPage(const Page& page, const QString& foldedNeedle, std::vector<TextMatch>& matches);
+void findOnPage(const Page& page, const QString& foldedNeedle, std::vector<TextMatch>& matches,
+                WordMatch words = WordMatch::Within);
 
 // Where an occurrence stands on its page, in micrometres: the part of its text item's box that
 // the matched characters take, measured as the page was laid out.

@@ -139,6 +139,8 @@ void TF_RRastreabilidadeCaracterisitcasAbate::showEvent(QShowEvent* event) {
 }
 
 void TF_RRastreabilidadeCaracterisitcasAbate::FormShow() {
+    m_company = activeCompany();
+    setWindowTitle(QStringLiteral("R214 - Rastreabilidade Características do Abate - %1").arg(m_company));
     cxDateEditDataAbate->setDate(QDate::currentDate());
     data::Query& lines = report.dataSets.Q_LinhaProducao;
     lines.open();
@@ -148,6 +150,13 @@ void TF_RRastreabilidadeCaracterisitcasAbate::FormShow() {
     refreshLots();
     data::Query& lots = report.dataSets.Q_LoteAbate;
     DBLookupComboBoxLote->setKeyValue(lots.isEmpty() ? QVariant() : lots.fieldByName(QStringLiteral("SEQUENCIA")).value());
+}
+
+QString TF_RRastreabilidadeCaracterisitcasAbate::activeCompany() {
+    data::Query company(m_globalLibrary.DBXConnection);
+    company.setSql(activeCompanySql());
+    company.open();
+    return QStringLiteral("Empresa %1").arg(company.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(), 0, 'f', 0);
 }
 
 // The chosen lot stays chosen only when the new list has its sequence; otherwise the box goes
@@ -237,7 +246,11 @@ void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) 
     if (Sender == B_Visualiza) {
         report.ReportRelatorio.deviceType = QStringLiteral("Screen");
         // The preview's export writes this run's rows; a CSV file holds the listing.
-        forms::previewReport(report.ReportRelatorio, this, [this, run](forms::TCF_Preview7& preview) {
+        const QString title = QStringLiteral("Visualização - R214 - %1 - %2 - %3")
+                                  .arg(DBLookupComboBoxLinha->currentText(),
+                                       run.dataAbate.toString(QStringLiteral("dd/MM/yyyy")), m_company);
+        forms::previewReport(report.ReportRelatorio, this, [this, run, title](forms::TCF_Preview7& preview) {
+            preview.setWindowTitle(title);
             preview.setExport(exportBaseName(run), [this, run](const QString& path) {
                 return std::make_unique<PreviewExport>(report, run, path);
             });

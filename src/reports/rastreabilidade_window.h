@@ -59,11 +59,15 @@ protected:
 private:
     void refreshLots();
     void moveLineRowToKey();
+    // "Empresa 1": the session's active company, named in the titles of this window and its
+    // previews, so that windows open side by side can be told apart.
+    QString activeCompany();
 
     // The library's session module and destination search: the library releases every R214 window
     // before either of them.
     session::TGlobal_Library& m_globalLibrary;
     search::TF_PesquisaGlobal7Report& m_destinationSearch;
+    QString m_company;  // as the window opened
 };
 
 }  // namespace r214::reports

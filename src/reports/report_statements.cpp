@@ -162,6 +162,8 @@ QStringList companyParameterSql() {
             QStringLiteral(" WHERE CODIGO_EMPRESA = :codigo_empresa")};
 }
 
+QStringList activeCompanySql() { return {QStringLiteral("SELECT VELDA.PKG_VELDA.GET_EMPRESA CODIGO_EMPRESA FROM DUAL")}; }
+
 QStringList inListDestinationsSql() {
     return {QStringLiteral("SELECT CI.CARACTER FROM VELDA.CLAUSULA_IN CI WHERE CI.CHAVE = 3")};
 }

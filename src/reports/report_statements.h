@@ -17,6 +17,8 @@ enum class Summary { Especie, Qualidade, EspecieQualidade, Raca, Idade, Camara, 
 QStringList summarySql(Summary summary);
 
 QStringList companyParameterSql();
+// The code of the session's active company, one row.
+QStringList activeCompanySql();
 // Handed to the multi-select search as its statement; the search wraps it in an outer select.
 QString destinationSearchSql();
 // The codes of every destination, of any type, active or not: the carcass statements list a

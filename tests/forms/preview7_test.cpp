@@ -125,6 +125,26 @@ TEST_F(PreviewTest, AFailureWhileMakingLaterPagesIsShownAsTheUserReadsIt) {
     }
 }
 
+// A long day: the status line counts the pages made so far until the last one is made, then
+// gives the total, grouped as the page field groups it.
+TEST_F(PreviewTest, TheStatusLineCountsThePagesWhileTheyAreMadeAndThenGivesTheTotal) {
+    std::vector<QVariantMap> rows;
+    for (int i = 1; i <= 15000; ++i) rows.push_back({{"N", i}});  // 15 rows a page: 1,000 pages
+    pipeline = std::make_unique<r214::testing::RowsPipeline>(rows);
+    report.pipeline = pipeline.get();
+    open();
+    const auto status = [this] { return preview->L_Status->text().toStdString(); };
+    const auto made = [this] { return preview->ppViewer1->document()->generatedCount(); };
+    ASSERT_LT(made(), 1000);
+    EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Página 1 de %1…").arg(made())) << status();
+    QTest::mouseClick(preview->SpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Página 2 de %1…").arg(made())) << status();
+    QTest::keyClick(preview->NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Página 1.000 de 1.000")) << status();
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Página 1 de 1.000")) << status();
+}
+
 TEST_F(PreviewTest, TypingAPageAndEnterGoesThereAndKeepsTheFocus) {
     open();
     preview->NumEdit1->selectAll();
@@ -293,22 +313,47 @@ TEST_F(PreviewTest, TheWheelTurnsPagesAtTheEdgesAndZoomsWithCtrl) {
     EXPECT_EQ(vertical().value(), vertical().maximum());
     EXPECT_EQ(preview->NumEdit1->text(), QStringLiteral("1"));
 
-    // Page width is about 150% here: the zoom steps through the list's percentages.
+    // Page width is about 150% here: the zoom steps through the list's percentages and past its
+    // largest to 400%, which the status line names while the list has no item for it.
     const double fitted = preview->ppViewer1->shownPercentage();
     ASSERT_GT(fitted, 100);
     ASSERT_LT(fitted, 150);
-    wheel(1, Qt::ControlModifier);
-    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("150%"));
-    wheel(1, Qt::ControlModifier);  // the list's largest: no step further
-    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("150%"));
-    QTest::keyClick(preview->NumEdit1, Qt::Key_Minus, Qt::ControlModifier);
-    QTest::keyClick(preview->NumEdit1, Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("75%"));
-    QTest::keyClick(preview->NumEdit1, Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("100%"));
-    EXPECT_NEAR(preview->ppViewer1->shownPercentage(), 100, 0.01);
-    wheel(-1, Qt::ControlModifier);
-    EXPECT_EQ(preview->AdrockComboBox1->currentText(), QStringLiteral("75%"));
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        return [=, this] { QTest::keyClick(preview->NumEdit1, k, Qt::ControlModifier | modifiers); };
+    };
+    struct Step {
+        const char* input;
+        std::function<void()> act;
+        int percentage;
+        const char* item;  // empty: no item of the list is chosen
+    };
+    const Step steps[] = {
+        {"Ctrl+wheel up", [&] { wheel(1, Qt::ControlModifier); }, 150, "150%"},
+        {"Ctrl+wheel up past the list", [&] { wheel(1, Qt::ControlModifier); }, 200, ""},
+        {"Ctrl+keypad plus", key(Qt::Key_Plus, Qt::KeypadModifier), 300, ""},
+        {"Ctrl+plus", key(Qt::Key_Plus, {}), 400, ""},
+        {"Ctrl+plus at the largest", key(Qt::Key_Plus, {}), 400, ""},
+        {"Ctrl+keypad minus", key(Qt::Key_Minus, Qt::KeypadModifier), 300, ""},
+        {"Ctrl+wheel down", [&] { wheel(-1, Qt::ControlModifier); }, 200, ""},
+        {"Ctrl+minus back into the list", key(Qt::Key_Minus, {}), 150, "150%"},
+        {"Ctrl+minus", key(Qt::Key_Minus, {}), 100, "100%"},
+        {"Ctrl+minus again", key(Qt::Key_Minus, {}), 75, "75%"},
+        {"Ctrl+plus", key(Qt::Key_Plus, {}), 100, "100%"},
+        {"Ctrl+wheel down", [&] { wheel(-1, Qt::ControlModifier); }, 75, "75%"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.input);
+        step.act();
+        EXPECT_NEAR(preview->ppViewer1->shownPercentage(), step.percentage, 0.01);
+        const QString item = QString::fromUtf8(step.item);
+        EXPECT_EQ(preview->AdrockComboBox1->currentText(), item);
+        if (item.isEmpty()) {
+            EXPECT_EQ(preview->AdrockComboBox1->placeholderText(), QStringLiteral("%1%").arg(step.percentage));
+            EXPECT_EQ(preview->L_Zoom->text(), QStringLiteral("Zoom %1%").arg(step.percentage));
+        } else {
+            EXPECT_TRUE(preview->L_Zoom->text().isEmpty()) << preview->L_Zoom->text().toStdString();
+        }
+    }
     EXPECT_TRUE(preview->NumEdit1->hasFocus());
     EXPECT_EQ(preview->NumEdit1->text(), QStringLiteral("1"));  // the field kept its page, not a '-'
 
@@ -318,6 +363,14 @@ TEST_F(PreviewTest, TheWheelTurnsPagesAtTheEdgesAndZoomsWithCtrl) {
     next.show();
     EXPECT_EQ(next.AdrockComboBox1->currentText(), QStringLiteral("75%"));
     EXPECT_NEAR(next.ppViewer1->shownPercentage(), 75, 0.01);
+    next.close();
+    // So does a zoom outside the list.
+    for (int step = 0; step < 3; ++step) wheel(1, Qt::ControlModifier);
+    TCF_Preview7 closer;
+    closer.ppViewer1->setReport(&report);
+    closer.show();
+    EXPECT_NEAR(closer.ppViewer1->shownPercentage(), 200, 0.01);
+    EXPECT_EQ(closer.L_Zoom->text(), QStringLiteral("Zoom 200%"));
 }
 
 TEST_F(PreviewTest, TheZoomIsAPreferenceKeptApartFromTheRolePassword) {

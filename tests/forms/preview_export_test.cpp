@@ -130,7 +130,7 @@ TEST(PreviewExport, ExportarOffersTheRunsNameAndWritesInTheChosenFormat) {
         // A small export is written before the click returns.
         EXPECT_FALSE(preview.exporting());
         EXPECT_EQ(contents(path), "1\n2\n3\n");
-        EXPECT_TRUE(preview.L_Status->text().startsWith(u"Exportado para ")) << preview.L_Status->text().toStdString();
+        EXPECT_TRUE(preview.L_Mensagem->text().startsWith(u"Exportado para ")) << preview.L_Mensagem->text().toStdString();
     }
     forms::setMessageSink(previous);
 }
@@ -157,7 +157,7 @@ TEST_F(PreviewExportTest, AnExportWritesASliceAtATimeWhileTheWindowShowsItsProgr
     EXPECT_GT(slices, 2);
     EXPECT_EQ(contents(file).count('\n'), 50000);
     EXPECT_TRUE(contents(file).endsWith("\n50000\n"));
-    EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Exportado para %1").arg(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(preview->L_Mensagem->text(), QStringLiteral("Exportado para %1").arg(QDir::toNativeSeparators(file)));
     EXPECT_FALSE(preview->L_Exportacao->isVisible());
     EXPECT_FALSE(preview->B_CancelaExportacao->isVisible());
     EXPECT_TRUE(preview->B_Exporta->isEnabled());
@@ -200,7 +200,7 @@ TEST_F(PreviewExportTest, ACancelledExportLeavesNothingBehindAndTheOldFileAsItWa
         EXPECT_EQ(preview->isVisible(), c.windowStays);
         EXPECT_FALSE(preview->L_Exportacao->isVisible());
         if (c.windowStays) {
-            EXPECT_EQ(preview->L_Status->text(), QStringLiteral("Exportação cancelada"));
+            EXPECT_EQ(preview->L_Mensagem->text(), QStringLiteral("Exportação cancelada"));
         }
         EXPECT_TRUE(preview->B_Exporta->isEnabled());
         // Nothing goes on writing afterwards.

@@ -4,6 +4,7 @@
 #include "support/user_sinks.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@ constexpr int mm = 1000;
 class PreviewFindTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The find toggles are preferences, kept in a settings folder of this test's own.
+        previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         report.header.height = 20 * mm;
         report.detail.height = 10 * mm;
         report.detail.add(report::DataField{.name = "n", .field = "N", .box = {0, 0, 20 * mm, 5 * mm}});
@@ -26,6 +30,7 @@ protected:
                                             .alignment = Qt::AlignRight | Qt::AlignTop});
         report.footer.height = 10 * mm;
     }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", previousConfig); }
 
     void open(int rowCount, const std::map<int, QString>& breeds) {
         std::vector<QVariantMap> rows;
@@ -62,6 +67,8 @@ protected:
     int page() const { return preview->ppViewer1->absolutePageNo(); }
 
     r214::testing::UserSinks sinks;  // first, so that it outlives the window
+    QTemporaryDir config;
+    QByteArray previousConfig;
     report::Report report;
     std::unique_ptr<r214::testing::RowsPipeline> pipeline;
     std::unique_ptr<TCF_Preview7> preview;
@@ -197,4 +204,46 @@ TEST_F(PreviewFindTest, ALongSearchRunsInSlicesAndEndsWithANewSearchOrTheWindow)
     // Closing the window ends it.
     preview->B_Sair->click();
     EXPECT_FALSE(preview->Localizador->searching());
+}
+
+// Two toggles beside the box: whole words only (the search starts again under the new rule), and
+// every occurrence on the page marked or only the current one. The next window keeps them.
+TEST_F(PreviewFindTest, WholeWordsAndHighlightAllAreTogglesOfTheFindBoxThatTheNextWindowKeeps) {
+    open(300, {{3, QStringLiteral("GUZERÁ")}, {4, QStringLiteral("Guzerá Puro")}, {5, QStringLiteral("Guzerazinho")},
+               {130, QStringLiteral("guzera")}});
+    EXPECT_TRUE(preview->MarcarTodas1->isChecked());
+    EXPECT_FALSE(preview->PalavraInteira1->isChecked());
+    type(QStringLiteral("guzera"));
+    waitForTheSearch();
+    EXPECT_EQ(status(), u"Ocorrência 1 de 4");
+    EXPECT_EQ(preview->ppViewer1->marks().size(), 3u);
+
+    QTest::mouseClick(preview->B_PalavraInteira, Qt::LeftButton);
+    EXPECT_TRUE(preview->PalavraInteira1->isChecked());
+    waitForTheSearch();
+    EXPECT_EQ(status(), u"Ocorrência 1 de 3");
+    EXPECT_EQ(preview->ppViewer1->marks().size(), 2u);
+
+    QTest::mouseClick(preview->B_MarcarTodas, Qt::LeftButton);
+    EXPECT_FALSE(preview->MarcarTodas1->isChecked());
+    ASSERT_EQ(preview->ppViewer1->marks().size(), 1u);
+    EXPECT_EQ(preview->ppViewer1->currentMark(), 0);
+    const QRect first = preview->ppViewer1->marks()[0];
+    QTest::keyClick(preview->edtLocalizar, Qt::Key_Return);  // the second one, on the same page
+    ASSERT_EQ(preview->ppViewer1->marks().size(), 1u);
+    EXPECT_EQ(preview->ppViewer1->marks()[0].top() - first.top(), 10 * mm);
+    preview->ppViewer1->gotoPage(9);  // an occurrence there, not the current one
+    EXPECT_TRUE(preview->ppViewer1->marks().empty());
+    QTest::keyClick(preview->NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::mouseClick(preview->B_MarcarTodas, Qt::LeftButton);
+    EXPECT_EQ(preview->ppViewer1->marks().size(), 2u);
+    QTest::mouseClick(preview->B_MarcarTodas, Qt::LeftButton);
+
+    TCF_Preview7 next;
+    EXPECT_FALSE(next.MarcarTodas1->isChecked());
+    EXPECT_TRUE(next.PalavraInteira1->isChecked());
+    EXPECT_FALSE(next.Localizador->highlightAll());
+    EXPECT_TRUE(next.Localizador->wholeWords());
+    EXPECT_EQ(sinks.beeps, 0);
+    EXPECT_TRUE(sinks.messages.isEmpty());
 }

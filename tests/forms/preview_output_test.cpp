@@ -63,6 +63,45 @@ protected:
 
     QString documents() const { return home.filePath(QStringLiteral("Documents")); }
 
+    // What a save dialog proposed: folder and name, or the print dialog's file.
+    struct Proposal {
+        QString folder;
+        QString name;
+    };
+    // Runs trigger, which opens a save or print dialog, and answers it with `answer` (a path to
+    // save or print to) or cancels it when that is empty.
+    Proposal save(const std::function<void()>& trigger, const QString& answer) {
+        Proposal proposal;
+        QApplication::setActiveWindow(preview.get());
+        QObject frame;
+        QTimer::singleShot(0, &frame, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
+                auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+                ASSERT_TRUE(printers && file);
+                proposal = {QFileInfo(file->text()).absolutePath(), QFileInfo(file->text()).fileName()};
+                printers->setCurrentIndex(printers->count() - 1);
+                if (!answer.isEmpty()) file->setText(answer);
+                answer.isEmpty() ? print->reject() : print->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            proposal = {dialog->directory().absolutePath(), edit->text()};
+            if (answer.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            edit->setText(answer);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        trigger();
+        return proposal;
+    }
+
     // The text of a PDF, page by page.
     static QStringList pdfPages(const QString& path) {
         QProcess text;
@@ -118,7 +157,7 @@ TEST_F(PreviewOutputTest, SalvarPdfAndCtrlSSaveThePagesOnViewAsReportPdfInTheDoc
         EXPECT_EQ(pages.size(), preview->ppViewer1->pageCount());
         for (const QString& page : pages) EXPECT_TRUE(page.contains(shownTime)) << page.toStdString();
         EXPECT_EQ(generations, 1);  // the pages on view, not a new run
-        EXPECT_TRUE(preview->L_Status->text().endsWith(QDir::toNativeSeparators(saved)));
+        EXPECT_TRUE(preview->L_Mensagem->text().endsWith(QDir::toNativeSeparators(saved)));
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
@@ -132,43 +171,6 @@ TEST_F(PreviewOutputTest, SavesProposeTheReportsFileNameInTheFolderLastSavedInto
     const QString elsewhere = home.filePath(QStringLiteral("relatorios"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
 
-    // What a save dialog proposed: folder and name, or the print dialog's file; then it is
-    // answered with `answer` (a path to save to) or cancelled when that is empty.
-    struct Proposal {
-        QString folder;
-        QString name;
-    };
-    const auto save = [this](const std::function<void()>& trigger, const QString& answer) {
-        Proposal proposal;
-        QApplication::setActiveWindow(preview.get());
-        QObject frame;
-        QTimer::singleShot(0, &frame, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
-                auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
-                auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
-                ASSERT_TRUE(printers && file);
-                proposal = {QFileInfo(file->text()).absolutePath(), QFileInfo(file->text()).fileName()};
-                printers->setCurrentIndex(printers->count() - 1);
-                if (!answer.isEmpty()) file->setText(answer);
-                answer.isEmpty() ? print->reject() : print->accept();
-                return;
-            }
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            proposal = {dialog->directory().absolutePath(), edit->text()};
-            if (answer.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            edit->setText(answer);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
-        trigger();
-        return proposal;
-    };
     const auto savePdf = [this] { QTest::mouseClick(preview->B_SalvaPdf, Qt::LeftButton); };
     const auto exportRows = [this] { QTest::mouseClick(preview->B_Exporta, Qt::LeftButton); };
     const auto print = [this] { QTest::mouseClick(preview->B_Imprime, Qt::LeftButton); };
@@ -260,7 +262,7 @@ TEST_F(PreviewOutputTest, SavesNeverReplaceAFileOfTheOpenDatabase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meaning);
         messages.clear();
-        preview->L_Status->clear();
+        preview->L_Mensagem->clear();
         QApplication::setActiveWindow(preview.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
         bool confirmed = false;
@@ -297,7 +299,50 @@ TEST_F(PreviewOutputTest, SavesNeverReplaceAFileOfTheOpenDatabase) {
                                                    "Escolha outro arquivo.")
                                         .arg(schema));
         EXPECT_EQ(contents(), before);
-        EXPECT_TRUE(preview->L_Status->text().isEmpty()) << preview->L_Status->text().toStdString();
+        EXPECT_TRUE(preview->L_Mensagem->text().isEmpty()) << preview->L_Mensagem->text().toStdString();
     }
     EXPECT_EQ(generations, 1);
+}
+
+// The status line says what the last action did until the next action, which replaces it with
+// its own message or clears it: after an export, printing no longer says "Exportado para".
+TEST_F(PreviewOutputTest, EveryActionReplacesTheMessageOfTheActionBefore) {
+    preview->setExport(QStringLiteral("R214 2026-12-15 Linha 10"),
+                       [](const QString& path) { return std::make_unique<r214::testing::LineExport>(path, 1); });
+    const auto click = [](QToolButton* button) { return [button] { QTest::mouseClick(button, Qt::LeftButton); }; };
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        return [=, this] { QTest::keyClick(preview->NumEdit1, k, modifiers); };
+    };
+    // A file of its own for each action that writes one: no dialog asks about replacing it.
+    const auto saving = [this](std::function<void()> trigger, const QString& name) {
+        return [=, this] { save(trigger, home.filePath(name)); };
+    };
+    const auto savedTo = [this](const char* message, const QString& name) {
+        return QString::fromUtf8(message).arg(QDir::toNativeSeparators(home.filePath(name)));
+    };
+    struct Step {
+        const char* action;
+        std::function<void()> act;
+        QString message;
+    };
+    const Step steps[] = {
+        {"Exportar", saving(click(preview->B_Exporta), "1.csv"), savedTo("Exportado para %1", "1.csv")},
+        {"printing to a file", saving(click(preview->B_Imprime), "2.pdf"), QStringLiteral("Impressão concluída")},
+        {"Salvar PDF", saving(click(preview->B_SalvaPdf), "3.pdf"), savedTo("PDF gravado em %1", "3.pdf")},
+        {"the next page", click(preview->SpeedButton5), QString()},
+        {"Ctrl+S", saving(key(Qt::Key_S, Qt::ControlModifier), "4.pdf"), savedTo("PDF gravado em %1", "4.pdf")},
+        {"a zoom key", key(Qt::Key_Minus, Qt::ControlModifier), QString()},
+        {"Exportar again", saving(click(preview->B_Exporta), "5.csv"), savedTo("Exportado para %1", "5.csv")},
+        {"a print cancelled", [&] { save(click(preview->B_Imprime), QString()); }, QString()},
+        {"Salvar PDF again", saving(click(preview->B_SalvaPdf), "6.pdf"), savedTo("PDF gravado em %1", "6.pdf")},
+        {"F3", key(Qt::Key_F3, {}), QString()},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.action);
+        QApplication::setActiveWindow(preview.get());  // back from the dialog before
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
+        step.act();
+        EXPECT_EQ(preview->L_Mensagem->text(), step.message);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }

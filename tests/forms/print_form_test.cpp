@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +105,30 @@ protected:
 };
 
 }  // namespace
+
+// Two windows open at once are never one exactly over the other: the first opens centred, and
+// each one after it down and to the right of the last one still open, back at the screen's top
+// left corner when it would leave the screen.
+TEST_F(PrintFormTest, AWindowOpenedWhileOthersAreOpenCascadesFromTheLastOneStillOpen) {
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_EQ(window.pos(), screen.center() - window.rect().center());
+    const QPoint step(30, 30);
+    ReportWindow second;
+    second.show();
+    EXPECT_EQ(second.pos(), window.pos() + step);
+    auto third = std::make_unique<ReportWindow>();
+    third->show();
+    EXPECT_EQ(third->pos(), second.pos() + step);
+    third.reset();
+    second.close();
+    ReportWindow fourth;
+    fourth.show();
+    EXPECT_EQ(fourth.pos(), window.pos() + step);
+    fourth.move(screen.bottomRight() - QPoint(fourth.width() + step.x() / 2, fourth.height() + step.y() / 2));
+    ReportWindow fifth;
+    fifth.show();
+    EXPECT_EQ(fifth.pos(), screen.topLeft());
+}
 
 TEST_F(PrintFormTest, EnterMovesToTheNextTabStopAndNeverReachesTheControl) {
     window.first->setFocus();

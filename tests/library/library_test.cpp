@@ -135,16 +135,22 @@ TEST_F(LibraryTest, TheExportOpensTheR214WindowModalAfterTheClockCheckOrModeless
         window->close();
     });
     library.Ex_F_RRastreabilidadeCaracterisitcasAbate(true);
-    EXPECT_EQ(shownTitle, QStringLiteral("R214 - Rastreabilidade Características do Abate"));
+    EXPECT_EQ(shownTitle, QStringLiteral("R214 - Rastreabilidade Características do Abate - Empresa 1"));
     EXPECT_TRUE(messages.isEmpty());
 
+    // Modeless windows side by side: each names the company active when it opened, and the
+    // second does not cover the first.
     library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
     QWidget* first = library.F_RRastreabilidadeCaracterisitcasAbate();
+    library.SetEmpresa(2);
     library.Ex_F_RRastreabilidadeCaracterisitcasAbate(false);
     QWidget* second = library.F_RRastreabilidadeCaracterisitcasAbate();
     EXPECT_NE(first, second);
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("R214 - Rastreabilidade Características do Abate - Empresa 1"));
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("R214 - Rastreabilidade Características do Abate - Empresa 2"));
+    EXPECT_EQ(second->pos(), first->pos() + QPoint(30, 30));
     EXPECT_EQ(first->objectName(), QStringLiteral("F_RRastreabilidadeCaracterisitcasAbate"));
 }
 

@@ -52,6 +52,11 @@ TEST(PageViewer, ShowsTheFirstPageAtOnceAndTheRestAsTheyAreMade) {
     ASSERT_EQ(pages.count(), 1);
     EXPECT_EQ(viewed.viewer.document()->generatedCount(), 1);
     EXPECT_EQ(viewed.viewer.pageCount(), 0);
+    // While pages are made the status counts them so far, and says that the count grows.
+    EXPECT_EQ(viewed.viewer.status(), QStringLiteral("Página 1 de 1…"));
+    viewed.viewer.generateMore(5);
+    EXPECT_EQ(viewed.viewer.status(), QStringLiteral("Página 1 de 6…"));
+    EXPECT_EQ(statuses.last().first().toString(), QStringLiteral("Página 1 de 6…"));
     viewed.finishGeneration();
     EXPECT_EQ(viewed.viewer.pageCount(), 14);
     EXPECT_EQ(viewed.viewer.status(), QStringLiteral("Página 1 de 14"));

@@ -46,6 +46,33 @@ TEST(FindOnPage, FindsEveryOccurrenceInLayoutOrderWithItsOriginalPlace) {
     EXPECT_TRUE(matches.empty());
 }
 
+TEST(FindOnPage, WholeWordsHaveNoLetterDigitOrAccentBesideThem) {
+    struct Case {
+        const char* meaning;
+        QString text;
+        QString needle;
+        std::vector<std::pair<int, int>> found;  // start and length in the text
+    };
+    const Case cases[] = {
+        {"the start of a longer word", QStringLiteral("Boiada"), QStringLiteral("boi"), {}},
+        {"the end of a longer word", QStringLiteral("Guzerá"), QStringLiteral("zera"), {}},
+        {"between punctuation and blanks", QStringLiteral("boi-zebu, boi."), QStringLiteral("boi"), {{0, 3}, {10, 3}}},
+        {"an accent of its own after the word belongs to it", QStringLiteral("GUZERA\u0301 x"), QStringLiteral("guzera"),
+         {{0, 7}}},
+        {"a letter with an accent continues a word", QStringLiteral("cabeça"), QStringLiteral("cabe"), {}},
+        {"digits of a longer number", QStringLiteral("12345 234"), QStringLiteral("234"), {{6, 3}}},
+        {"a whole word may begin inside a part of one", QStringLiteral("aa a a"), QStringLiteral("a a"), {{3, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        std::vector<TextMatch> matches;
+        findOnPage(pageOf({c.text}), foldForSearch(c.needle), matches, WordMatch::Whole);
+        std::vector<std::pair<int, int>> found;
+        for (const TextMatch& match : matches) found.emplace_back(match.start, match.length);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
 TEST(MatchBox, CoversTheMatchedCharactersWhereverTheTextIsAligned) {
     for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter}) {
         SCOPED_TRACE(int(alignment));

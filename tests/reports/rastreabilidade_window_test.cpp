@@ -3,11 +3,13 @@
 #include "forms/preview7.h"
 #include "report/devices.h"
 #include "reports/rastreabilidade_window.h"
+#include "session/preferences.h"
 #include "support/report_fixture.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -105,7 +107,7 @@ protected:
 }  // namespace
 
 TEST_F(WindowTest, FirstShowOffersTodayTheActiveCompanysFirstLineAndAllLots) {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("R214 - Rastreabilidade Características do Abate"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("R214 - Rastreabilidade Características do Abate - Empresa 1"));
     EXPECT_EQ(window->cxDateEditDataAbate->date(), QDate::currentDate());
     EXPECT_EQ(window->DBLookupComboBoxLinha->keyValue().toInt(), 11);
     EXPECT_EQ(window->DBLookupComboBoxLinha->currentText(), QStringLiteral("Linha A"));
@@ -353,15 +355,37 @@ TEST_F(WindowTest, ImprimeRunsWithTheMemosCodesAfterItsExitAndPrintsWithoutPrevi
     EXPECT_FALSE(window->busy());
 }
 
+// Printing to a file from the window itself proposes the run's name, as Salvar PDF does, in the
+// folder last saved into, not Qt's "print.pdf".
+TEST_F(WindowTest, ImprimeProposesTheRunsNameForPrintingToAFile) {
+    window->printReport = [this](report::Report& r) { report::printReportWithDialog(r, window.get()); };
+    setDate(fixtureDay);
+    chooseLine(1);  // Linha B: line 10
+    QString proposed;
+    QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        proposed = file->text();
+        dialog->reject();
+    });
+    QTest::mouseClick(window->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(proposed, QDir(session::saveFolder()).filePath(QStringLiteral("R214 2026-12-15 Linha 10.pdf")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
 TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
     setDate(fixtureDay);
     chooseLine(1);  // Linha B: line 10
     QTemporaryDir folder;
-    QString proposed;
+    QString proposed, title;
     QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
     QTimer::singleShot(0, &frame, [&] {
         forms::TCF_Preview7* preview = forms::CF_Preview7;
         ASSERT_TRUE(preview && !preview->B_Exporta->isHidden());
+        title = preview->windowTitle();
         QTimer::singleShot(0, &frame, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
@@ -379,6 +403,7 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
     });
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(proposed, u"R214 2026-12-15 Linha 10.xlsx");
+    EXPECT_EQ(title, u"Visualização - R214 - Linha B - 15/12/2026 - Empresa 1");
     QFile written(QDir(folder.path()).filePath(proposed));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(2) == "PK");  // a zip container, as XLSX is
@@ -491,7 +516,7 @@ TEST_F(BigDayWindowTest, ThePreviewExportsInSlicesWithItsProgressAndEscapeCancel
         QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
         stillUnderWay = preview->exporting();
         stayedOpen = preview->isVisible();
-        status = preview->L_Status->text();
+        status = preview->L_Mensagem->text();
         left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         kept = contents();
 
