@@ -10,7 +10,6 @@ packages=(
   libharfbuzz-dev libdeflate-dev
   fonts-liberation fonts-dejavu-core poppler-utils qpdf
   qt6-translations-l10n
-  clang libclang-rt-14-dev
   locales
 )
 
