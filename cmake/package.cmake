@@ -1,3 +1,15 @@
+# The man page r214(1), made from the tool's help whenever the tool changes.
+if(NOT CMAKE_CROSSCOMPILING)
+  set(man_page ${CMAKE_BINARY_DIR}/r214.1)
+  add_custom_command(OUTPUT ${man_page}
+    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:r214> -DOUTPUT=${man_page} -DVERSION=${PROJECT_VERSION}
+      -DSOURCE=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+    DEPENDS r214 ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+    COMMENT "Writing the r214(1) man page from the tool's help" VERBATIM)
+  add_custom_target(r214_man_page ALL DEPENDS ${man_page})
+  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
 # `cpack -G DEB` in the build folder makes the Debian package of the library, its header and
 # pkg-config file, and the tool.
 set(CPACK_PACKAGE_NAME r214)
