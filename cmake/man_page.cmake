@@ -126,6 +126,8 @@ string(TIMESTAMP date "%Y-%m-%d" UTC)
 
 file(WRITE ${OUTPUT}
 ".TH R214 1 ${date} \"r214 ${VERSION}\" \"Comandos do usuário\"
+.\\\" Portuguese words broken by English hyphenation rules read wrong.
+.nh
 .SH NOME
 r214 \\- ${name_line}
 .SH SINOPSE
