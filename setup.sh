@@ -9,8 +9,8 @@ packages=(
   libgtest-dev libxlsxwriter-dev unzip
   libharfbuzz-dev libdeflate-dev
   fonts-liberation fonts-dejavu-core poppler-utils qpdf
+  icc-profiles-free
   qt6-translations-l10n
-  clang libclang-rt-14-dev
   locales
 )
 

@@ -23,8 +23,8 @@ started=$SECONDS
 source "$here/lib/common.sh"
 source "$here/lib/prefixes.sh"
 read_prefixes "$arch"
-# The report's fonts and Qt's translations are packed from the build machine's files.
-ensure_packages zip fonts-liberation fonts-dejavu-core qt6-translations-l10n binutils-mingw-w64
+# The report's fonts, Qt's translations and the PDF's colour profile come from the build machine's files.
+ensure_packages zip fonts-liberation fonts-dejavu-core qt6-translations-l10n icc-profiles-free binutils-mingw-w64
 
 # pkg-config reads only the cross prefixes' files, never the build machine's.
 pkg_config_dirs=()

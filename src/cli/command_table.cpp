@@ -165,7 +165,9 @@ QString commandHelp(const Command& command) {
 }
 
 QString toolHelp() {
-    QString text = QStringLiteral("Uso: r214 COMANDO [opções]\n       r214 COMANDO --help\n\nComandos:\n");
+    // The first line is also the man page's name line.
+    QString text = QStringLiteral("r214 — relatório R214 - Rastreabilidade Características do Abate\n\n"
+                                  "Uso: r214 COMANDO [opções]\n       r214 COMANDO --help\n\nComandos:\n");
     for (const Command& command : commands())
         text += entry(command.name, command.summary, 8);
     text += QStringLiteral("\nOpções de todos os comandos:\n") + optionLines(generalOptions());

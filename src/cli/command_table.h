@@ -39,7 +39,8 @@ const Option* findOption(const QString& name);
 // The short usage line(s) of a command, and its whole help.
 QString usageLine(const Command& command);
 QString commandHelp(const Command& command);
-// The tool's help: every command, the general options, passwords, exit codes.
+// The tool's help: what it is, every command, the general options, passwords, exit codes. The
+// man page is made from it and from each command's help at build time (cmake/man_page.cmake).
 QString toolHelp();
 
 // Exit codes.

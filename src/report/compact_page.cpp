@@ -263,7 +263,8 @@ void unpackLines(Unpacker& in, std::vector<LineItem>& lines) {
 }  // namespace
 
 CompactPage::CompactPage(const Page& page)
-    : m_number(page.number), m_paper(page.paper), m_fonts(page.fonts), m_rects(page.rects), m_images(page.images) {
+    : m_number(page.number), m_paper(page.paper), m_fonts(page.fonts), m_rects(page.rects), m_images(page.images),
+      m_bookmarks(page.bookmarks) {
     // About what a listing's page takes: a few bytes of box and a handful of characters a text.
     Packer packer(page.texts.size() * 16 + page.lines.size() * 2 + 16);
     packTexts(page.texts, packer);
@@ -273,7 +274,7 @@ CompactPage::CompactPage(const Page& page)
 }
 
 Page CompactPage::expand() const {
-    Page page{m_number, m_paper, m_fonts, m_rects, m_images, {}, {}};
+    Page page{m_number, m_paper, m_fonts, m_rects, m_images, {}, {}, m_bookmarks};
     Unpacker in(m_packed.data());
     unpackTexts(in, page.texts);
     unpackLines(in, page.lines);

@@ -28,6 +28,7 @@ private:
     std::shared_ptr<const FontTable> m_fonts;
     std::vector<RectItem> m_rects;
     std::vector<ImageItem> m_images;
+    QStringList m_bookmarks;
     std::vector<std::uint8_t> m_packed;
 };
 

@@ -85,7 +85,7 @@ int paintAll(PageSource& pages, QPainter& painter, const QRectF& target, NewPage
 // The pages from..to (to 0: the last) as a PDF on an open device.
 int writePdfPages(PageSource& pages, QIODevice& output, int from, int to) {
     const PageSetup& setup = pages.report().page;
-    PdfWriter writer(output, {setup.documentTitle(), setup.subject, QDateTime::currentDateTime()});
+    PdfWriter writer(output, {setup.documentTitle(), setup.subject, setup.author, QDateTime::currentDateTime()});
     while (const Page* page = pages.next())
         if (page->number >= from && (to == 0 || page->number <= to)) writer.addPage(*page);
     writer.finish();

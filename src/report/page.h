@@ -6,6 +6,7 @@
 #include <QLine>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct Page {
     std::vector<ImageItem> images;
     std::vector<LineItem> lines;
     std::vector<TextItem> texts;
+    // The bookmarks of the bands whose first appearance is on this page, in layout order.
+    QStringList bookmarks;
 
     // Every text of the page, in layout order (what a reader would find on it).
     QStringList textContent() const;

@@ -143,6 +143,10 @@ bool PageGenerator::layOutNext(Page& page) {
 
 int PageGenerator::layoutBand(Band& band, const Placement& at) {
     if (band.kind != BandKind::Detail && band.beforePrint) band.beforePrint();
+    if (!band.bookmark.isEmpty() && !m_bookmarked.contains(&band)) {
+        m_bookmarked.insert(&band);
+        at.page.bookmarks << band.bookmark;
+    }
     for (Element& element : band.elements) layoutElement(element, band, at);
     return bandHeight(band);
 }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <exception>
 #include <functional>
 
@@ -60,6 +61,7 @@ private:
     std::shared_ptr<FontTable> m_fonts = std::make_shared<FontTable>();
     QStringList m_summedFields;
     QHash<QString, double> m_runningSums;
+    QSet<const Band*> m_bookmarked;
 };
 
 // Every page of a report, laid out at once; for tests and small reports.

@@ -1,6 +1,7 @@
 #include "report/pdf_buffer.h"
 
 #include <QString>
+#include <algorithm>
 
 namespace r214::report {
 
@@ -58,6 +59,16 @@ PdfBuffer& PdfBuffer::hexGlyph(uint16_t glyph) {
 }
 
 PdfBuffer& PdfBuffer::textString(const QString& text) {
+    // Plain ASCII reads the same in PDFDocEncoding and stays readable in the file.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; })) {
+        m_bytes.push_back('(');
+        for (QChar c : text) {
+            if (c == u'(' || c == u')' || c == u'\\') m_bytes.push_back('\\');
+            m_bytes.push_back(char(c.unicode()));
+        }
+        m_bytes.push_back(')');
+        return *this;
+    }
     m_bytes.append("<FEFF");
     for (QChar c : text) hexGlyph(c.unicode());
     m_bytes.push_back('>');

@@ -40,7 +40,8 @@ public:
     PdfBuffer& colourComponent(int value);
     // A 16-bit glyph id as four hexadecimal digits.
     PdfBuffer& hexGlyph(uint16_t glyph);
-    // Text as a PDF text string: UTF-16BE with its byte-order mark, in hexadecimal.
+    // Text as a PDF text string: printable ASCII as a literal string, anything else UTF-16BE with
+    // its byte-order mark, in hexadecimal.
     PdfBuffer& textString(const QString& text);
 
     static long long pointHundredths(long long micrometres) {

@@ -53,9 +53,7 @@ void PdfFonts::use(FontFace& face, uint16_t glyph, char32_t character) {
     DocumentFont& font = entry(face);
     if (glyph >= font.used.size() || font.used[glyph]) return;
     font.used[glyph] = true;
-    // Glyph 0 draws a missing character's box; mapping it to text would make every such box
-    // read as that one character.
-    if (glyph != 0) font.characters[glyph] = character;
+    font.characters[glyph] = character;
 }
 
 void PdfFonts::writeResources(PdfBuffer& out) const {

@@ -9,7 +9,7 @@ namespace {
 std::string dictionary(const QImage& picture, const char* colourSpace, int mask) {
     PdfBuffer out;
     out << "<</Type /XObject /Subtype /Image /Width " << picture.width() << " /Height " << picture.height()
-        << " /ColorSpace /" << colourSpace << " /BitsPerComponent 8 /Interpolate true";
+        << " /ColorSpace /" << colourSpace << " /BitsPerComponent 8";
     if (mask > 0) out << " /SMask " << mask << " 0 R";
     out << ">>";
     return std::move(out.bytes());

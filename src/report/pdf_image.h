@@ -6,8 +6,8 @@ namespace r214::report {
 
 class PdfObjectWriter;
 
-// Writes a picture as an image object (8-bit RGB, its transparency as a soft mask), smoothed
-// when scaled as the screen draws it.
+// Writes a picture as an image object (8-bit RGB, its transparency as a soft mask). It asks for
+// no smoothing: an archive document leaves scaling to the reader.
 void writePdfImage(PdfObjectWriter& objects, int object, const QImage& picture);
 
 }  // namespace r214::report

@@ -21,8 +21,9 @@ struct CompressorDeleter {
 }  // namespace
 
 PdfObjectWriter::PdfObjectWriter(QIODevice& device) : m_device(device) {
-    // The second line's high bytes tell transfer programs the file is binary.
-    m_out << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    // The second line's high bytes tell transfer programs (and archive readers, which require
+    // them) the file is binary.
+    m_out << "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     m_worker = std::thread([this] { run(); });
 }
 
@@ -112,6 +113,7 @@ void PdfObjectWriter::flush() {
     const std::string& bytes = m_out.bytes();
     if (!bytes.empty() && m_device.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
         throw data::Error::file(QStringLiteral("Não foi possível gravar o PDF: %1").arg(m_device.errorString()));
+    m_digest.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     m_flushed += (long long)bytes.size();
     m_out.clear();
 }
@@ -139,7 +141,12 @@ void PdfObjectWriter::finish(int catalog, int info) {
         std::string entry = std::to_string(offset);
         m_out << std::string(10 - entry.size(), '0') << entry << " 00000 n \n";
     }
-    m_out << "trailer\n<</Size " << m_nextObject << " /Root " << catalog << " 0 R /Info " << info << " 0 R>>\nstartxref\n"
+    // The file's identifier is the digest of everything before the trailer, so the same document
+    // gets the same one.
+    flush();
+    const QByteArray identifier = m_digest.result().toHex().toUpper();
+    m_out << "trailer\n<</Size " << m_nextObject << " /Root " << catalog << " 0 R /Info " << info << " 0 R /ID [<"
+          << identifier << "> <" << identifier << ">]>>\nstartxref\n"
           << xref << "\n%%EOF\n";
     flush();
 }

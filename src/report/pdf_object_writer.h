@@ -2,6 +2,7 @@
 
 #include "report/pdf_buffer.h"
 
+#include <QCryptographicHash>
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -36,8 +37,8 @@ public:
     void add(int object, std::string dictionary);
     void addStream(int object, std::string dictionary, std::string stream, bool compress = true);
 
-    // Writes the cross-reference table and trailer after every queued object, and flushes.
-    // Throws when any write failed.
+    // Writes the cross-reference table and trailer (with the file's identifier) after every
+    // queued object, and flushes. Throws when any write failed.
     void finish(int catalog, int info);
 
 private:
@@ -62,6 +63,7 @@ private:
     PdfBuffer m_out;
     long long m_flushed = 0;
     std::string m_compressed;
+    QCryptographicHash m_digest{QCryptographicHash::Md5};  // of the bytes written
     std::exception_ptr m_failure;  // the worker's, given to the caller as it was thrown
 
     std::mutex m_mutex;

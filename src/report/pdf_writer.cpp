@@ -1,10 +1,10 @@
 #include "report/pdf_writer.h"
 
 #include "report/pdf_image.h"
+#include "report/pdf_output_intent.h"
 
 #include <QPageSize>
 #include <cmath>
-#include <cstdlib>
 
 namespace r214::report {
 
@@ -24,15 +24,6 @@ QSizeF paperPoints(QSize micrometres) {
 }
 
 long long hundredthsOf(double value) { return std::llround(value * 100); }
-
-// A date as PDF writes it, with the local time's offset from UTC: D:20261215143000-03'00'.
-QByteArray pdfDate(const QDateTime& time) {
-    const int offsetMinutes = time.offsetFromUtc() / 60;
-    const int minutes = std::abs(offsetMinutes);
-    return time.toString(QStringLiteral("'D:'yyyyMMddHHmmss")).toLatin1() + (offsetMinutes < 0 ? '-' : '+') +
-           QByteArray::number(minutes / 60).rightJustified(2, '0') + '\'' +
-           QByteArray::number(minutes % 60).rightJustified(2, '0') + '\'';
-}
 
 struct Segment {
     float weight;
@@ -117,6 +108,7 @@ void PdfWriter::addPage(const Page& page) {
     m_objects.add(object, std::move(dictionary.bytes()));
     m_objects.addStream(content, "<<>>", std::move(m_content.bytes()));
     m_pageObjects.push_back(object);
+    for (const QString& title : page.bookmarks) m_outline.add(title, object);
 }
 
 void PdfWriter::setFillColour(QRgb colour) {
@@ -274,12 +266,21 @@ void PdfWriter::writeText(const TextFont& font, double left, double baseline) {
             m_content << '/' << m_fonts.resourceName(*glyph.face) << ' ';
             m_content.hundredths(size) << " Tf\n";
         }
+        if (glyph.glyph == 0) {
+            // A character no font has: an archive document may not draw the font's "missing"
+            // glyph, so its place stays empty and the text after it where the layout put it.
+            if (inString) m_content << "> Tj\n";
+            inString = false;
+            m_content << "[-";
+            m_content.hundredths((long long)glyph.face->advance(0) * 100000 / glyph.face->unitsPerEm()) << "] TJ\n";
+            continue;
+        }
         if (!inString) m_content << '<';
         inString = true;
         m_content.hexGlyph(glyph.glyph);
         m_fonts.use(*glyph.face, glyph.glyph, glyph.character);
     }
-    m_content << "> Tj\n";
+    if (inString) m_content << "> Tj\n";
 }
 
 void PdfWriter::finish() {
@@ -298,20 +299,18 @@ void PdfWriter::finish() {
     out << "]>>";
     m_objects.add(m_pageTree, std::move(out.bytes()));
 
+    // The metadata stays uncompressed, so that tools that do not read PDF still find it.
+    const int metadata = m_objects.reserve();
+    m_objects.addStream(metadata, "<</Type /Metadata /Subtype /XML>>", pdfXmpPacket(m_info), false);
+    const int intent = writeSrgbOutputIntent(m_objects);
     out.clear();
-    out << "<</Type /Catalog /Pages " << m_pageTree << " 0 R>>";
+    out << "<</Type /Catalog /Pages " << m_pageTree << " 0 R /Metadata " << metadata << " 0 R /OutputIntents [" << intent
+        << " 0 R]";
+    if (!m_outline.empty()) out << " /Outlines " << m_outline.write(m_objects) << " 0 R /PageMode /UseOutlines";
+    out << ">>";
     m_objects.add(m_catalog, std::move(out.bytes()));
 
-    out.clear();
-    out << "<</Title ";
-    out.textString(m_info.title);
-    if (!m_info.subject.isEmpty()) {
-        out << " /Subject ";
-        out.textString(m_info.subject);
-    }
-    if (m_info.created.isValid()) out << " /CreationDate (" << pdfDate(m_info.created) << ')';
-    out << " /Creator (R214) /Producer (R214)>>";
-    m_objects.add(m_infoObject, std::move(out.bytes()));
+    m_objects.add(m_infoObject, pdfInfoDictionary(m_info));
     m_objects.finish(m_catalog, m_infoObject);
 }
 

@@ -3,9 +3,10 @@
 #include "report/font_face.h"
 #include "report/page.h"
 #include "report/pdf_fonts.h"
+#include "report/pdf_metadata.h"
 #include "report/pdf_object_writer.h"
+#include "report/pdf_outline.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <vector>
@@ -14,17 +15,13 @@ class QIODevice;
 
 namespace r214::report {
 
-// What a PDF's document information says of it.
-struct PdfDocumentInfo {
-    QString title;
-    QString subject;    // left out when empty
-    QDateTime created;  // left out when invalid; written with its offset from UTC
-};
-
 // A PDF document written page by page to a device as the pages come: each page's content is
 // compressed and written before the next is laid out; fonts, the shared resources and the
 // cross-reference table follow the last page. Texts use the glyphs and advances the layout
-// measured with. A picture drawn on many pages (the logo) is stored once.
+// measured with. A picture drawn on many pages (the logo) is stored once. The document is an
+// archive document (PDF/A-2b): its metadata in XMP beside the document information, an sRGB
+// output intent for the pages' colours, every font embedded, and a page's bookmarks in the
+// outline, which the document opens showing.
 class PdfWriter {
 public:
     PdfWriter(QIODevice& device, PdfDocumentInfo info);
@@ -69,6 +66,7 @@ private:
     int m_resources;
     int m_infoObject;
     std::vector<int> m_pageObjects;
+    PdfOutline m_outline;
     QHash<qint64, PageImage> m_images;
     std::shared_ptr<const FontTable> m_fontTable;
     std::vector<TextFont> m_textFonts;

@@ -133,6 +133,9 @@ struct Band {
     // growth); it never shrinks below its height.
     bool growToFit = false;
     bool newPage = false;  // the summary starts on a page of its own
+    // A saved copy's bookmark to the first page the band is laid out on ("Resumos"); none when
+    // empty.
+    QString bookmark;
     std::vector<Element> elements;
     std::function<void()> beforePrint;
 
@@ -152,11 +155,12 @@ struct PageSetup {
     int marginLeft = 6350;
     int marginRight = 6350;
     QString documentName = QStringLiteral("Report");
-    // What a saved copy says of itself: the PDF's title (the document name when empty) and
-    // subject, and the name proposed for the file, without suffix (the document name when empty).
+    // What a saved copy says of itself: the PDF's title (the document name when empty), subject
+    // and author, and the name proposed for the file, without suffix (the document name when empty).
     QString title;
     QString subject;
     QString fileName;
+    QString author;  // who ran the report (the database user); left out when empty
 
     int printableWidth() const { return paperWidth - marginLeft - marginRight; }
     QString documentTitle() const { return title.isEmpty() ? documentName : title; }

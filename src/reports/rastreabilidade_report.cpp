@@ -10,12 +10,14 @@ namespace r214::reports {
 
 namespace {
 
-// "Abate Bovinos - Linha 1, abate de 15/12/2026, lote 3": the line as the window lists it.
-QString runSubject(const QString& line, const RunRequest& request) {
+// "Abate Bovinos - Linha 1, abate de 15/12/2026, lote 3, destinos UE, CHN": the line as the
+// window lists it, the destinations as the page header spells them.
+QString runSubject(const QString& line, const RunRequest& request, qint16 filtrarProcedencia,
+                   const QString& destinations) {
     QString subject =
         QStringLiteral("%1, abate de %2").arg(line, request.dataAbate.toString(QStringLiteral("dd/MM/yyyy")));
     if (request.sequencia != 0) subject += QStringLiteral(", lote %1").arg(QString::number(request.sequencia, 'f', 0));
-    return subject;
+    return subject + (filtrarProcedencia ? QStringLiteral(", destinos ") + destinations : QStringLiteral(", todos os destinos"));
 }
 
 report::QueryPipeline pipelineOf(const ReportDataSets& dataSets, const char* name) {
@@ -42,6 +44,9 @@ RastreabilidadeReport::RastreabilidadeReport(data::Connection& connection)
                           &ppBDEPipelineResumoEspecieQualidade, &ppBDEPipelineResumoRaca, &ppBDEPipelineResumoIdade,
                           &ppBDEPipelineResumoCamara, &ppBDEPipelineResumoHabilitacao, &ppBDEPipelineCabecalho});
     ReportRelatorio.page.title = QStringLiteral("R214 - Rastreabilidade Características do Abate");
+    // An inspector jumps from the listing to the day's totals, however many pages lie between.
+    ReportRelatorio.detail.bookmark = QStringLiteral("Listagem");
+    ReportRelatorio.summary.bookmark = QStringLiteral("Resumos");
     ReportRelatorio.beforePrint = [this] { ReportRelatorioBeforePrint(); };
     ReportRelatorio.header.beforePrint = [this] { ppHeaderBand1BeforePrint(); };
     // A streamed run's summaries may still be opening on the session's second connection.
@@ -78,7 +83,8 @@ void RastreabilidadeReport::prepareRun(const RunRequest& request, CarcassRows ca
     // A saved copy is named as the run's export is, and says which run it holds.
     ReportRelatorio.page.fileName = exportBaseName(request);
     const QString line = dataSets.Q_LinhaProducao.fieldByName(QStringLiteral("DESCRICAO")).asString();
-    ReportRelatorio.page.subject = runSubject(line, request);
+    ReportRelatorio.page.subject = runSubject(line, request, filtrarProcedencia, listaProcedenciaFiltro);
+    ReportRelatorio.page.author = m_connection.userName();
 }
 
 void RastreabilidadeReport::ReportRelatorioBeforePrint() {

@@ -51,8 +51,8 @@ public:
 
     // The data steps of a run: the destinations filter, the company's emission-date parameter
     // (for the company of the current line row) and the eight report queries, bound and opened
-    // as openReportQueries does; then the report's subject and file name for a saved copy name
-    // the run.
+    // as openReportQueries does; then the report's subject, author and file name for a saved
+    // copy name the run and who ran it.
     void prepareRun(const RunRequest& request, CarcassRows carcassRows = CarcassRows::Whole,
                     Summaries summaries = Summaries::Opened);
 

@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -51,6 +54,21 @@ QString pdfInfo(const QString& path, const QString& entry) {
     const ToolRun info = runProgram(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), path}, {});
     const QRegularExpression line(QStringLiteral("^%1: *(.*)$").arg(entry), QRegularExpression::MultilineOption);
     return line.match(info.out).captured(1);
+}
+
+// A PDF's bookmarks as qpdf reads them: title and page number.
+std::vector<std::pair<QString, int>> pdfBookmarks(const QString& path) {
+    const ToolRun qpdf = runProgram(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=outlines"), path}, {});
+    std::vector<std::pair<QString, int>> bookmarks;
+    for (const QJsonValue item : QJsonDocument::fromJson(qpdf.out.toUtf8())[QStringLiteral("outlines")].toArray())
+        bookmarks.push_back({item[QStringLiteral("title")].toString(), item[QStringLiteral("destpageposfrom1")].toInt()});
+    return bookmarks;
+}
+
+// The text of one page of a PDF.
+QString pdfPageText(const QString& path, int page) {
+    const QString number = QString::number(page);
+    return runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, path, QStringLiteral("-")}, {}).out;
 }
 
 // How many images the pages of a PDF draw.
@@ -383,15 +401,16 @@ TEST_F(CommandLine, WithoutACompanyTheRunTakesItsLinesCompany) {
     }
 }
 
-TEST_F(CommandLine, ThePdfSaysWhatItHoldsAndWhenItWasMade) {
+TEST_F(CommandLine, ThePdfSaysWhatItHoldsWhoMadeItAndWhen) {
     struct Case {
         const char* meaning;
         QStringList more;
         QString subject;
     };
     const Case cases[] = {
-        {"every lot", {"--line", "10"}, QStringLiteral("Linha B, abate de 15/12/2026")},
-        {"one lot", {"--line", "10", "--lot", "7"}, QStringLiteral("Linha B, abate de 15/12/2026, lote 7")},
+        {"every lot", {"--line", "10"}, QStringLiteral("Linha B, abate de 15/12/2026, todos os destinos")},
+        {"one lot for two destinations", {"--line", "10", "--lot", "7", "--dest", "ue, chn"},
+         QStringLiteral("Linha B, abate de 15/12/2026, lote 7, destinos UE, CHN")},
     };
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("r214.pdf"));
@@ -405,12 +424,29 @@ TEST_F(CommandLine, ThePdfSaysWhatItHoldsAndWhenItWasMade) {
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("R214 - Rastreabilidade Características do Abate"));
         EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Subject")), c.subject);
+        EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Author")), QLatin1String(TestDatabase::user));
+        EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Creator")), QStringLiteral("R214 %1").arg(QLatin1String(R214_VERSION)));
         const QString created = pdfInfo(pdf, QStringLiteral("CreationDate"));
         // With Brasília's offset from UTC, which pdfinfo writes in hours alone.
         EXPECT_TRUE(created.endsWith(QStringLiteral("-03"))) << created.toStdString();
         const QDateTime time = QDateTime::fromString(created + QStringLiteral(":00"), Qt::ISODate);
         EXPECT_TRUE(time >= before && time <= after) << created.toStdString();
     }
+}
+
+// An inspector jumps from the listing to the day's totals with the bookmarks the document opens
+// beside.
+TEST_F(CommandLine, ThePdfsBookmarksOpenTheListingAndTheSummaries) {
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("r214.pdf"));
+    const ToolRun run = runTool(report(QStringLiteral("pdf"), {"--line", "10", "-o", pdf}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const auto bookmarks = pdfBookmarks(pdf);
+    ASSERT_EQ(bookmarks.size(), 2u);
+    EXPECT_EQ(bookmarks[0], std::make_pair(QStringLiteral("Listagem"), 1));
+    EXPECT_EQ(bookmarks[1].first, QStringLiteral("Resumos"));
+    EXPECT_TRUE(pdfPageText(pdf, bookmarks[1].second).contains(QStringLiteral("Peso Total")));
+    EXPECT_FALSE(pdfPageText(pdf, bookmarks[1].second - 1).contains(QStringLiteral("Peso Total")));
 }
 
 // A name that is neither an embedded database's folder nor an Oracle database: the message says

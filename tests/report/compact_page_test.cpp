@@ -36,6 +36,7 @@ void expectSamePage(const Page& expanded, const Page& laidOut) {
     EXPECT_EQ(expanded.images, laidOut.images);
     EXPECT_EQ(expanded.lines, laidOut.lines);
     EXPECT_EQ(expanded.texts, laidOut.texts);
+    EXPECT_EQ(expanded.bookmarks, laidOut.bookmarks);
 }
 
 TextItem text(int x, int y, QString content, int font = 0, int alignment = Qt::AlignLeft | Qt::AlignTop) {
@@ -101,6 +102,7 @@ TEST(CompactPage, ExpandsToThePageItWasMadeFrom) {
     };
     cases[0].page.rects.push_back({QRect(1, 2, 3, 4), QColor(Qt::gray), std::nullopt});
     cases[0].page.images.push_back({QRect(0, 0, 40 * mm, 20 * mm), logo});
+    cases[1].page.bookmarks = {QStringLiteral("Listagem"), QStringLiteral("Resumos")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectSamePage(CompactPage(c.page).expand(), c.page);

@@ -2,11 +2,15 @@
 #include "report/devices.h"
 #include "report/fonts.h"
 #include "report/page_generator.h"
+#include "report/srgb_profile.h"
 #include "rows_pipeline.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -76,6 +80,53 @@ QString writeListing(WeighedListing& listing, const QTemporaryDir& folder) {
     const QString path = folder.filePath(QStringLiteral("listing.pdf"));
     writePdf(listing.report, path);
     return path;
+}
+
+// A PDF's objects as qpdf reads them (its JSON), streams decoded: what any reader of the file
+// finds, not what the writer meant to write.
+class PdfObjects {
+public:
+    explicit PdfObjects(const QString& path) {
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"),
+                                            QStringLiteral("--json-stream-data=inline"), path});
+        qpdf.waitForFinished(60000);
+        const QJsonArray parts = QJsonDocument::fromJson(qpdf.readAllStandardOutput())[QStringLiteral("qpdf")].toArray();
+        m_objects = parts.at(1).toObject();
+    }
+
+    QJsonObject trailer() const { return m_objects[QStringLiteral("trailer")][QStringLiteral("value")].toObject(); }
+    // A dictionary, or a stream's dictionary, by reference ("12 0 R").
+    QJsonObject dictionary(const QJsonValue& reference) const {
+        const QJsonObject object = m_objects[QStringLiteral("obj:") + reference.toString()].toObject();
+        return object.contains(QStringLiteral("stream")) ? object[QStringLiteral("stream")][QStringLiteral("dict")].toObject()
+                                                         : object[QStringLiteral("value")].toObject();
+    }
+    QByteArray streamData(const QJsonValue& reference) const {
+        const QJsonValue data = m_objects[QStringLiteral("obj:") + reference.toString()][QStringLiteral("stream")][QStringLiteral("data")];
+        return QByteArray::fromBase64(data.toString().toLatin1());
+    }
+    QJsonObject catalog() const { return dictionary(trailer()[QStringLiteral("/Root")]); }
+    QJsonObject info() const { return dictionary(trailer()[QStringLiteral("/Info")]); }
+    // Every object, dictionaries and streams alike, with its reference.
+    std::vector<std::pair<QString, QJsonObject>> all() const {
+        std::vector<std::pair<QString, QJsonObject>> objects;
+        for (auto it = m_objects.begin(); it != m_objects.end(); ++it)
+            if (it.key().startsWith(u"obj:")) objects.push_back({it.key().mid(4), dictionary(it.key().mid(4))});
+        return objects;
+    }
+
+private:
+    QJsonObject m_objects;
+};
+
+// A text string as qpdf gives it ("u:Pesagem"), as text.
+QString text(const QJsonValue& value) { return value.toString().mid(2); }
+
+// The text of an XMP property: a simple value or the one item of a list.
+QString xmpProperty(const QByteArray& xmp, const QString& name) {
+    const QRegularExpression property(QStringLiteral("<%1>(?:<rdf:\\w+><rdf:li[^>]*>)?([^<]*)<").arg(name));
+    return property.match(QString::fromUtf8(xmp)).captured(1);
 }
 
 // A device that accepts a number of bytes and then fails, as a full disk does.
@@ -232,4 +283,160 @@ TEST(PdfDevice, AFailedWriteIsAnErrorAndLeavesNoFileBehind) {
     EXPECT_THROW(writePdf(listing.report, missingFolder), r214::data::Error);
     EXPECT_FALSE(QFile::exists(missingFolder));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// What an archive reader checks of a PDF/A-2b file, read back with qpdf. The clauses that hold
+// by construction of every file (the header and xref layout) are checked here too, on one file.
+TEST(PdfDevice, TheDocumentIsAnArchiveDocument) {
+    QTemporaryDir folder;
+    WeighedListing listing(150);
+    listing.report.page.subject = QStringLiteral("Linha 1, abate de 15/12/2026 <todos> & mais");
+    listing.report.page.author = QStringLiteral("DEMO");
+    const QString path = writeListing(listing, folder);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.7\n%")) << bytes.left(20).toStdString();
+    for (int i = 10; i < 14; ++i) EXPECT_GE(uint8_t(bytes[i]), 128) << "binary comment byte " << i;
+    EXPECT_TRUE(bytes.endsWith("%%EOF\n"));
+
+    const PdfObjects pdf(path);
+    const QJsonObject trailer = pdf.trailer();
+    EXPECT_FALSE(trailer.contains(QStringLiteral("/Encrypt")));
+    const QJsonArray id = trailer[QStringLiteral("/ID")].toArray();
+    ASSERT_EQ(id.size(), 2);
+    EXPECT_TRUE(id[0].toString().contains(QRegularExpression(QStringLiteral("^b:[0-9a-f]{32}$")))) << id[0].toString().toStdString();
+
+    const QJsonObject catalog = pdf.catalog();
+    const QJsonValue metadata = catalog[QStringLiteral("/Metadata")];
+    EXPECT_EQ(pdf.dictionary(metadata)[QStringLiteral("/Type")], QStringLiteral("/Metadata"));
+    EXPECT_EQ(pdf.dictionary(metadata)[QStringLiteral("/Subtype")], QStringLiteral("/XML"));
+    EXPECT_FALSE(pdf.dictionary(metadata).contains(QStringLiteral("/Filter")));
+    const QByteArray xmp = pdf.streamData(metadata);
+    EXPECT_EQ(xmpProperty(xmp, QStringLiteral("pdfaid:part")), QStringLiteral("2"));
+    EXPECT_EQ(xmpProperty(xmp, QStringLiteral("pdfaid:conformance")), QStringLiteral("B"));
+
+    // Every entry of the document information has its XMP property with the same value.
+    const QJsonObject info = pdf.info();
+    const std::pair<const char*, const char*> same[] = {{"/Title", "dc:title"},         {"/Subject", "dc:description"},
+                                                        {"/Author", "dc:creator"},      {"/Creator", "xmp:CreatorTool"},
+                                                        {"/Producer", "pdf:Producer"}};
+    for (const auto& [entry, property] : same) {
+        SCOPED_TRACE(entry);
+        EXPECT_FALSE(text(info[QLatin1String(entry)]).isEmpty());
+        EXPECT_EQ(xmpProperty(xmp, QLatin1String(property)).replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                      .replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                  text(info[QLatin1String(entry)]));
+    }
+    EXPECT_EQ(text(info[QStringLiteral("/Subject")]), listing.report.page.subject);
+    EXPECT_TRUE(text(info[QStringLiteral("/Creator")]).contains(QRegularExpression(QStringLiteral("^R214 \\d+\\.\\d+\\.\\d+$"))));
+    // D:20261215143000-03'00' and 2026-12-15T14:30:00-03:00 are the same instant.
+    const QRegularExpression pdfDate(QStringLiteral("^D:(\\d{4})(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)(\\d\\d)([+-]\\d\\d)'(\\d\\d)'$"));
+    const auto created = pdfDate.match(text(info[QStringLiteral("/CreationDate")]));
+    ASSERT_TRUE(created.hasMatch()) << text(info[QStringLiteral("/CreationDate")]).toStdString();
+    EXPECT_EQ(xmpProperty(xmp, QStringLiteral("xmp:CreateDate")),
+              QStringLiteral("%1-%2-%3T%4:%5:%6%7:%8").arg(created.captured(1), created.captured(2), created.captured(3),
+                                                          created.captured(4), created.captured(5), created.captured(6),
+                                                          created.captured(7), created.captured(8)));
+
+    // The pages paint in DeviceRGB: an sRGB output intent gives those colours their meaning.
+    const QJsonArray intents = catalog[QStringLiteral("/OutputIntents")].toArray();
+    ASSERT_EQ(intents.size(), 1);
+    const QJsonObject intent = pdf.dictionary(intents[0]);
+    EXPECT_EQ(intent[QStringLiteral("/S")], QStringLiteral("/GTS_PDFA1"));
+    EXPECT_FALSE(text(intent[QStringLiteral("/OutputConditionIdentifier")]).isEmpty());
+    const QJsonValue profile = intent[QStringLiteral("/DestOutputProfile")];
+    EXPECT_EQ(pdf.dictionary(profile)[QStringLiteral("/N")], 3);
+    const QByteArray icc = pdf.streamData(profile);
+    EXPECT_EQ(icc, srgbProfile().toByteArray());
+    EXPECT_EQ(icc.mid(12, 8), QByteArray("mntrRGB "));
+    EXPECT_LE(int(icc[8]), 4) << "ICC major version";
+
+    int images = 0;
+    int fonts = 0;
+    for (const auto& [reference, object] : pdf.all()) {
+        SCOPED_TRACE(reference.toStdString());
+        EXPECT_NE(object[QStringLiteral("/Interpolate")], QJsonValue(true));
+        EXPECT_NE(object[QStringLiteral("/Filter")], QStringLiteral("/LZWDecode"));
+        EXPECT_FALSE(object.contains(QStringLiteral("/F")) && object.contains(QStringLiteral("/Length")));
+        if (object[QStringLiteral("/Subtype")] == QJsonValue(QStringLiteral("/Image"))) ++images;
+        if (object[QStringLiteral("/Subtype")] == QJsonValue(QStringLiteral("/CIDFontType2"))) {
+            ++fonts;
+            EXPECT_EQ(object[QStringLiteral("/CIDToGIDMap")], QStringLiteral("/Identity"));
+            EXPECT_TRUE(pdf.dictionary(object[QStringLiteral("/FontDescriptor")]).contains(QStringLiteral("/FontFile2")));
+        }
+    }
+    EXPECT_EQ(images, 2);  // the logo and its transparency
+    EXPECT_EQ(fonts, 5);
+}
+
+TEST(PdfDevice, BookmarksOpenTheFirstPageOfTheirBandsAndTheDocumentOpensShowingThem) {
+    struct Case {
+        const char* meaning;
+        QString listing;
+        QString summary;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"both bands marked", QStringLiteral("Listagem"), QStringLiteral("Resumos por espécie"),
+         {QStringLiteral("Listagem"), QStringLiteral("Resumos por espécie")}},
+        {"none", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        QTemporaryDir folder;
+        WeighedListing listing(150);
+        listing.report.detail.bookmark = c.listing;
+        listing.report.summary.newPage = true;
+        listing.report.summary.height = 10 * mm;
+        listing.report.summary.bookmark = c.summary;
+        listing.report.summary.add(Label{.name = "total", .caption = "Total", .box = {0, 0, 40 * mm, 5 * mm}});
+        const QString path = writeListing(listing, folder);
+        const PdfObjects pdf(path);
+        const QJsonObject catalog = pdf.catalog();
+        const QJsonArray pages = pdf.dictionary(catalog[QStringLiteral("/Pages")])[QStringLiteral("/Kids")].toArray();
+        if (c.titles.isEmpty()) {
+            EXPECT_FALSE(catalog.contains(QStringLiteral("/Outlines")));
+            EXPECT_FALSE(catalog.contains(QStringLiteral("/PageMode")));
+            continue;
+        }
+        EXPECT_EQ(catalog[QStringLiteral("/PageMode")], QStringLiteral("/UseOutlines"));
+        const QJsonObject outlines = pdf.dictionary(catalog[QStringLiteral("/Outlines")]);
+        QStringList titles;
+        QJsonArray targets;
+        for (QJsonValue item = outlines[QStringLiteral("/First")]; item.isString();
+             item = pdf.dictionary(item)[QStringLiteral("/Next")]) {
+            titles << text(pdf.dictionary(item)[QStringLiteral("/Title")]);
+            targets << pdf.dictionary(item)[QStringLiteral("/Dest")].toArray().first();
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(targets, (QJsonArray{pages.first(), pages.last()}));
+        // A title beyond ASCII is UTF-16BE with its byte-order mark.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("/Title <FEFF0052006500730075006D006F007300200070006F0072002000650073007000E9"));
+    }
+}
+
+// An archive document may not draw a font's "missing character" glyph (glyph 0); a character no
+// installed font has (U+0378 is assigned to none) leaves its place empty.
+TEST(PdfDevice, ACharacterNoFontHasIsNotDrawnAsTheMissingGlyph) {
+    QTemporaryDir folder;
+    Report report;
+    report.header.height = 20 * mm;
+    report.header.add(Label{.name = "probe", .caption = QStringLiteral("Boi\u0378Gordo"), .box = {0, 0, 80 * mm, 6 * mm}});
+    const QString path = folder.filePath(QStringLiteral("probe.pdf"));
+    writePdf(report, path);
+    const PdfObjects pdf(path);
+    const QJsonArray pages = pdf.dictionary(pdf.catalog()[QStringLiteral("/Pages")])[QStringLiteral("/Kids")].toArray();
+    const QString content = QString::fromLatin1(pdf.streamData(pdf.dictionary(pages[0])[QStringLiteral("/Contents")]));
+    int glyphs = 0;
+    for (auto shown = QRegularExpression(QStringLiteral("<([0-9A-F]*)> Tj")).globalMatch(content); shown.hasNext();) {
+        const QString hex = shown.next().captured(1);
+        for (int i = 0; i < hex.size(); i += 4, ++glyphs) EXPECT_NE(hex.mid(i, 4), QStringLiteral("0000")) << content.toStdString();
+    }
+    EXPECT_EQ(glyphs, 8);
+    const ToolResult words = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_TRUE(words.output.contains(QStringLiteral("Boi"))) << words.output.toStdString();
+    EXPECT_TRUE(words.output.contains(QStringLiteral("Gordo"))) << words.output.toStdString();
 }

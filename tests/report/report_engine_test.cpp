@@ -97,6 +97,28 @@ TEST(PageFlow, RowsFillPagesAndTheSummaryTakesAPageOfItsOwn) {
     }
 }
 
+TEST(PageFlow, ABandsBookmarkMarksTheFirstPageItIsLaidOutOn) {
+    struct Case {
+        const char* name;
+        int rows;
+        std::vector<QStringList> bookmarks;  // by page
+    };
+    const Case cases[] = {
+        {"no rows: no listing to mark", 0, {{}, {"Resumos"}}},
+        {"one page of rows", 5, {{"Listagem"}, {"Resumos"}}},
+        {"rows over pages", 11, {{"Listagem"}, {}, {}, {"Resumos"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingReport listing(c.rows);
+        listing.report.detail.bookmark = QStringLiteral("Listagem");
+        listing.report.summary.bookmark = QStringLiteral("Resumos");
+        std::vector<QStringList> bookmarks;
+        for (const Page& page : generateAllPages(listing.report)) bookmarks.push_back(page.bookmarks);
+        EXPECT_EQ(bookmarks, c.bookmarks);
+    }
+}
+
 TEST(PageFlow, SumTotalsRunAcrossPagesAndSumEveryRowInTheSummary) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ListingReport listing(7);
