@@ -14,11 +14,11 @@ constexpr size_t waitingJobs = 4;
 constexpr size_t flushSize = 1 << 18;
 constexpr int compressionLevel = 6;
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
-
 }  // namespace
+
+void PdfObjectWriter::CompressorDeleter::operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+}
 
 PdfObjectWriter::PdfObjectWriter(QIODevice& device) : m_device(device) {
     // The second line's high bytes tell transfer programs (and archive readers, which require
@@ -93,11 +93,11 @@ void PdfObjectWriter::write(Job& job) {
     } else {
         const std::string* content = &job.stream;
         if (job.compress) {
-            thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-                libdeflate_alloc_compressor(compressionLevel));
-            if (!compressor) throw data::Error::file(QStringLiteral("Memória insuficiente para comprimir o PDF."));
-            m_compressed.resize(libdeflate_zlib_compress_bound(compressor.get(), job.stream.size()));
-            m_compressed.resize(libdeflate_zlib_compress(compressor.get(), job.stream.data(), job.stream.size(),
+            // A member, not a thread_local: MinGW frees a thread's locals before their destructors run.
+            if (!m_compressor) m_compressor.reset(libdeflate_alloc_compressor(compressionLevel));
+            if (!m_compressor) throw data::Error::file(QStringLiteral("Memória insuficiente para comprimir o PDF."));
+            m_compressed.resize(libdeflate_zlib_compress_bound(m_compressor.get(), job.stream.size()));
+            m_compressed.resize(libdeflate_zlib_compress(m_compressor.get(), job.stream.data(), job.stream.size(),
                                                          m_compressed.data(), m_compressed.size()));
             content = &m_compressed;
         }

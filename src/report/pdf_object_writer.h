@@ -7,12 +7,14 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 class QIODevice;
+struct libdeflate_compressor;
 
 namespace r214::report {
 
@@ -62,6 +64,10 @@ private:
     std::vector<long long> m_offsets;
     PdfBuffer m_out;
     long long m_flushed = 0;
+    struct CompressorDeleter {
+        void operator()(libdeflate_compressor* compressor) const;
+    };
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> m_compressor;  // made when first needed
     std::string m_compressed;
     QCryptographicHash m_digest{QCryptographicHash::Md5};  // of the bytes written
     std::exception_ptr m_failure;  // the worker's, given to the caller as it was thrown

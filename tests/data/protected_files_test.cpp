@@ -32,7 +32,7 @@ bool refused(const QString& path) {
         return false;
     } catch (const data::Error& error) {
         EXPECT_EQ(error.kind(), data::ErrorKind::UserInput);
-        EXPECT_TRUE(error.message().startsWith(path + QStringLiteral(" não será gravado: é o arquivo de teste ("))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(" não será gravado: é o arquivo de teste ("))) << error.message().toStdString();
         return true;
     }
 }

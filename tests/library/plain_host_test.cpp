@@ -10,8 +10,9 @@ QString runPlainHost(const QString& connectionData) {
     QProcess host;
     host.start(QStringLiteral(R214_PLAIN_HOST), {QStringLiteral(R214_SHARED_LIBRARY), connectionData});
     host.waitForFinished(60000);
-    // The library's messages are UTF-8 whatever the system's code page.
-    return QString::fromUtf8(host.readAllStandardOutput());
+    // The library's messages are UTF-8 whatever the system's code page; Windows ends the host's
+    // printed lines with CR LF.
+    return QString::fromUtf8(host.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ HostRun runQtHost(const QString& application, const QString& connectionData) {
     QProcess host;
     host.start(QStringLiteral(R214_QT_HOST), {QStringLiteral(R214_SHARED_LIBRARY), application, connectionData});
     host.waitForFinished(60000);
-    return {host.exitStatus(), host.exitCode(), QString::fromUtf8(host.readAllStandardOutput())};
+    return {host.exitStatus(), host.exitCode(), QString::fromUtf8(host.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))};
 }
 
 QString connectionData(const r214::testing::TestDatabase& database) {

@@ -398,7 +398,7 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
         preview->B_Exporta->click();
         // The workbook is packed on another thread, which a loaded machine may not finish
         // within the click.
-        QTest::qWaitFor([preview] { return !preview->exporting(); }, 30000);
+        ASSERT_TRUE(QTest::qWaitFor([preview] { return !preview->exporting(); }, 30000));
         preview->close();
     });
     QTest::mouseClick(window->B_Visualiza, Qt::LeftButton);
