@@ -39,8 +39,7 @@ sed -e "s/@VERSION@/$version/g" -e "s/@ARCH@/$arch/g" -e 's/$/\r/' "$here/LEIA-M
   | { printf '\xef\xbb\xbf'; cat; } > "$stage/LEIA-ME.txt"
 
 "$triple-strip" --strip-unneeded "$stage/r214.dll" "$stage/r214.exe"
-objdump() { "$triple-objdump" "$@"; }
-check_imports "$stage" || die "the package would not run on a clean Windows: DLLs missing above"
+check_imports "$stage" "$arch" || die "the package would not run on a clean Windows: DLLs missing above"
 
 commit_time=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
 find "$stage" -exec touch -h -d "@$commit_time" {} +

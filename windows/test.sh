@@ -38,9 +38,7 @@ for each in i686 x86_64; do
   [[ -n $zip ]] || { fail "no package in build-windows-$each"; continue; }
   unpacked=$(mktemp -d)
   unzip -q "$zip" -d "$unpacked"
-  objdump() { "$each-w64-mingw32-objdump" "$@"; }
-  if check_imports "$unpacked"/*/; then pass "$each package is self-contained"; else fail "$each package lacks DLLs"; fi
-  unset -f objdump
+  if check_imports "$unpacked"/*/ "$each"; then pass "$each package is self-contained"; else fail "$each package lacks DLLs"; fi
   rm -rf "$unpacked"
 done
 
