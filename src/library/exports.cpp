@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "library/library.h"
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -40,6 +41,16 @@ std::string messageOfCurrentException() {
 // its loader lock, where making the application object (which loads the platform's plugin) may
 // deadlock. The host sees no difference, as nothing reaches the library before its first call.
 bool started = false;
+bool released = false;
+
+// What is left is released before anything Qt made while starting is destroyed: a handler
+// registered after the start runs before those (at exit, or when the library is unloaded), where
+// a static object's destructor would run after them in a host linked with the library.
+void releaseWhatIsLeft() {
+    if (released) return;
+    released = true;
+    Library::instance().unload();
+}
 
 void startOnce() {
     if (started) return;
@@ -49,6 +60,7 @@ void startOnce() {
     } catch (...) {
         startupError = messageOfCurrentException();
     }
+    std::atexit(releaseWhatIsLeft);
 }
 
 // An exception must never cross into the host, which may not even be C++: every export catches
@@ -68,17 +80,14 @@ int32_t guarded(Action action) {
     return 1;
 }
 
-// Loading the library names its thread; unloading releases what is left. The library object is
-// made here (it holds nothing yet), so that it is destroyed only after this object's release.
-struct LoadAndUnload {
-    LoadAndUnload() {
+// Loading the library names its thread. The library object is made here (it holds nothing yet),
+// so that it is destroyed only after what is left has been released.
+struct Load {
+    Load() {
         loadingThread = std::this_thread::get_id();
         Library::instance();
     }
-    ~LoadAndUnload() {
-        if (started) Library::instance().unload();
-    }
-} loadAndUnload;
+} load;
 
 }  // namespace
 
