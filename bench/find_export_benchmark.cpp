@@ -12,8 +12,8 @@
 //       (database default: build/bench-day-db, made when absent, shared with report_run_benchmark;
 //        the big day: build/bench-109k-day-db, shared with preview_pages_benchmark)
 
-#include "report/page_viewer.h"
-#include "report/text_finder.h"
+#include "report/viewer/page_viewer.h"
+#include "report/viewer/text_finder.h"
 #include "reports/csv_export.h"
 #include "reports/rastreabilidade_report.h"
 #include "reports/report_template.h"

@@ -3,9 +3,9 @@
 #include "forms/export_job.h"
 #include "forms/find_box.h"
 #include "forms/num_edit.h"
-#include "report/page_viewer.h"
-#include "report/text_finder.h"
-#include "report/thumbnail_strip.h"
+#include "report/viewer/page_viewer.h"
+#include "report/viewer/text_finder.h"
+#include "report/viewer/thumbnail_strip.h"
 
 #include <QComboBox>
 #include <QDialog>

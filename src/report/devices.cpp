@@ -4,7 +4,7 @@
 #include "data/protected_files.h"
 #include "report/page_generator.h"
 #include "report/page_painter.h"
-#include "report/pdf_writer.h"
+#include "report/pdf/pdf_writer.h"
 #include "report/report_document.h"
 #include "report/saved_file.h"
 #include "session/preferences.h"

@@ -1,5 +1,5 @@
-#include "report/page_viewer.h"
-#include "report/thumbnail_strip.h"
+#include "report/viewer/page_viewer.h"
+#include "report/viewer/thumbnail_strip.h"
 #include "rows_pipeline.h"
 
 #include <QScrollBar>

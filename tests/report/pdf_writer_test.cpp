@@ -2,7 +2,7 @@
 #include "report/devices.h"
 #include "report/fonts.h"
 #include "report/page_generator.h"
-#include "report/srgb_profile.h"
+#include "report/pdf/srgb_profile.h"
 #include "rows_pipeline.h"
 
 #include <QBuffer>

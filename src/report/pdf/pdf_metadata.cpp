@@ -1,6 +1,6 @@
-#include "report/pdf_metadata.h"
+#include "report/pdf/pdf_metadata.h"
 
-#include "report/pdf_buffer.h"
+#include "report/pdf/pdf_buffer.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "report/text_finder.h"
+#include "report/viewer/text_finder.h"
 
 #include <QEvent>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "report/font_face.h"
-#include "report/pdf_buffer.h"
+#include "report/pdf/pdf_buffer.h"
 
 #include <QByteArray>
 #include <vector>

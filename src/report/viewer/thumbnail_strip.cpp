@@ -1,7 +1,7 @@
-#include "report/thumbnail_strip.h"
+#include "report/viewer/thumbnail_strip.h"
 
 #include "report/page_painter.h"
-#include "report/page_viewer.h"
+#include "report/viewer/page_viewer.h"
 
 #include <QAbstractListModel>
 #include <QCache>

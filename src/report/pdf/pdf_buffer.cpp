@@ -1,4 +1,4 @@
-#include "report/pdf_buffer.h"
+#include "report/pdf/pdf_buffer.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "report/text_search.h"
+#include "report/viewer/text_search.h"
 
 #include "report/fonts.h"
 

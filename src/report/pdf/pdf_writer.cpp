@@ -1,7 +1,7 @@
-#include "report/pdf_writer.h"
+#include "report/pdf/pdf_writer.h"
 
-#include "report/pdf_image.h"
-#include "report/pdf_output_intent.h"
+#include "report/pdf/pdf_image.h"
+#include "report/pdf/pdf_output_intent.h"
 
 #include <QPageSize>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "report/page_viewer.h"
+#include "report/viewer/page_viewer.h"
 
 #include "data/error.h"
 #include "report/devices.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/pdf_buffer.h"
+#include "report/pdf/pdf_buffer.h"
 
 #include <QCryptographicHash>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "report/pdf_fonts.h"
+#include "report/pdf/pdf_fonts.h"
 
-#include "report/pdf_object_writer.h"
+#include "report/pdf/pdf_object_writer.h"
 
 #include <QCryptographicHash>
 

@@ -1,7 +1,7 @@
-#include "report/pdf_output_intent.h"
+#include "report/pdf/pdf_output_intent.h"
 
-#include "report/pdf_object_writer.h"
-#include "report/srgb_profile.h"
+#include "report/pdf/pdf_object_writer.h"
+#include "report/pdf/srgb_profile.h"
 
 namespace r214::report {
 

@@ -2,10 +2,10 @@
 
 #include "report/font_face.h"
 #include "report/page.h"
-#include "report/pdf_fonts.h"
-#include "report/pdf_metadata.h"
-#include "report/pdf_object_writer.h"
-#include "report/pdf_outline.h"
+#include "report/pdf/pdf_fonts.h"
+#include "report/pdf/pdf_metadata.h"
+#include "report/pdf/pdf_object_writer.h"
+#include "report/pdf/pdf_outline.h"
 
 #include <QHash>
 #include <QString>

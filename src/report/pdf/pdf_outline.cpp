@@ -1,6 +1,6 @@
-#include "report/pdf_outline.h"
+#include "report/pdf/pdf_outline.h"
 
-#include "report/pdf_object_writer.h"
+#include "report/pdf/pdf_object_writer.h"
 
 namespace r214::report {
 

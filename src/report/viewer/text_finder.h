@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/page_viewer.h"
-#include "report/text_search.h"
+#include "report/viewer/page_viewer.h"
+#include "report/viewer/text_search.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "report/pdf_object_writer.h"
+#include "report/pdf/pdf_object_writer.h"
 
 #include "data/error.h"
 
