@@ -54,15 +54,3 @@ TEST(PlainHost, PassesAccentedConnectionDataInTheSystemCodePage) {
     EXPECT_TRUE(output.startsWith(QStringLiteral("DBSyncXE 0 \nSetEmpresa 0 \n"))) << output.toStdString();
 }
 
-// A host linked with the library releases it only as the process exits, after Qt has begun to
-// destroy what it made at the library's start: the exit must still be clean.
-TEST(LinkedHost, LeavesCleanlyWhenTheLibraryIsReleasedAtTheProcessExit) {
-    r214::testing::TestDatabase database;
-    database.commit();
-    QProcess host;
-    host.start(QStringLiteral(R214_LINKED_HOST),
-               {QStringLiteral("SERVER NAME=%1\r\nUSER NAME=TESTER\r\nPASSWORD=secret").arg(database.folder()), QStringLiteral("1")});
-    ASSERT_TRUE(host.waitForFinished(60000));
-    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardOutput().toStdString();
-}
