@@ -20,6 +20,19 @@ public:
     virtual bool sharedWithSiblings() const = 0;
 };
 
+// A statement as a query hands it to the engine: translated, with a positional marker for each
+// value, and the values in order.
+struct BoundStatement {
+    QString sql;
+    std::vector<QVariant> values;
+};
+
+// Held while statements announced together (see Backend::readTogether) may run.
+class SharedReading {
+public:
+    virtual ~SharedReading() = default;
+};
+
 // What differs between the database engines behind a connection: how a statement is rewritten
 // for the engine, how values are bound, and how the engine runs it and hands back its rows.
 class Backend {
@@ -40,6 +53,12 @@ public:
 
     // Runs a translated statement whose markers take the values in order; throws the engine's error.
     virtual std::unique_ptr<ResultCursor> run(const QString& sql, const std::vector<QVariant>& values) = 0;
+
+    // Statements that will run in the same state of the database, as bound now, on this connection
+    // or its siblings: an engine that sees work they share may do it once for all of them while
+    // the hold lasts. Each still returns exactly the rows it would alone. Null where nothing is
+    // shared.
+    virtual std::unique_ptr<SharedReading> readTogether(const std::vector<BoundStatement>&) { return nullptr; }
 
     // Called from another thread: the statement this connection runs, and any it starts later,
     // fail with the engine's error. Engines that cannot stop a statement let it run to its end.

@@ -1,5 +1,7 @@
 #include "data/connection.h"
 
+#include "data/query.h"
+
 #include "data/error.h"
 #include "data/secret.h"
 
@@ -89,6 +91,12 @@ std::function<std::unique_ptr<Connection>()> Connection::siblingMaker() const {
 }
 
 std::unique_ptr<ReadSnapshot> Connection::holdReadSnapshot() { return backend().holdReadSnapshot(); }
+
+std::unique_ptr<SharedReading> Connection::readTogether(const std::vector<Query*>& queries) {
+    std::vector<BoundStatement> statements;
+    for (Query* query : queries) statements.push_back(query->bound());
+    return backend().readTogether(statements);
+}
 
 void Connection::setPassword(const QString& password) {
     forgetSecret(m_password);

@@ -13,6 +13,8 @@
 
 namespace r214::data {
 
+class Query;
+
 // What opening an engine for a connection needs. The Qt connection name is unique to this open.
 struct ConnectRequest {
     QString database;
@@ -71,6 +73,9 @@ public:
     std::function<std::unique_ptr<Connection>()> siblingMaker() const;
     // The engine's hold on what is committed now (see ReadSnapshot); null where it has none.
     std::unique_ptr<ReadSnapshot> holdReadSnapshot();
+    // The queries' statements, as bound now, announced to the engine as read together (see
+    // Backend::readTogether); null where the engine shares nothing among them.
+    std::unique_ptr<SharedReading> readTogether(const std::vector<Query*>& queries);
     // Counts the sessions this connection has opened: rows read under another number came from
     // another session.
     int sessionNumber() const { return m_sessionNumber; }

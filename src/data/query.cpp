@@ -39,14 +39,19 @@ Param& Query::paramByName(const QString& name) {
     throw Error::internal(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
 }
 
-std::unique_ptr<ResultCursor> Query::run() {
+BoundStatement Query::bound() {
     Backend& backend = m_connection->backend();
-    const PositionalStatement statement =
+    PositionalStatement statement =
         toPositional(backend.translate(text()), [&](const QString& name) { return backend.marker(paramByName(name)); });
     std::vector<QVariant> values;
     values.reserve(statement.positions.size());
     for (int index : statement.positions) values.push_back(backend.bindValue(paramByName(statement.names[index])));
-    return backend.run(statement.sql, values);
+    return {std::move(statement.sql), std::move(values)};
+}
+
+std::unique_ptr<ResultCursor> Query::run() {
+    const BoundStatement statement = bound();
+    return m_connection->backend().run(statement.sql, statement.values);
 }
 
 std::vector<Field> Query::fieldsOf(const ResultCursor& cursor) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/backend.h"
 #include "data/field.h"
 #include "data/param.h"
 #include "data/result_cursor.h"
@@ -47,6 +48,8 @@ public:
     // to a caller that reads them straight from the engine (see RowReader); the query's own
     // rows and position stay as they are.
     std::unique_ptr<ResultCursor> openCursor();
+    // The statement as the next open would hand it to the engine, with the parameters' values now.
+    BoundStatement bound();
     // Reads the whole result of a query opened forward, staying on the row it stood on.
     void readWhole();
     bool isForward() const { return m_forward; }

@@ -25,6 +25,19 @@ private:
     bool m_shared = true;
 };
 
+class EmbeddedSharedReading final : public data::SharedReading {
+public:
+    EmbeddedSharedReading(std::shared_ptr<EmbeddedSession> session, std::vector<std::shared_ptr<SharedGrouping>> families)
+        : m_session(std::move(session)), m_families(std::move(families)) {
+        m_session->share(m_families);
+    }
+    ~EmbeddedSharedReading() override { m_session->stopSharing(m_families); }
+
+private:
+    std::shared_ptr<EmbeddedSession> m_session;
+    std::vector<std::shared_ptr<SharedGrouping>> m_families;
+};
+
 // The suite schemas attached to the connection (none before the role is on).
 QStringList attachedSuiteSchemas(const SqliteConnection& connection) {
     QStringList attached;
@@ -64,7 +77,16 @@ QVariant EmbeddedBackend::bindValue(const data::Param& param) const {
 }
 
 std::unique_ptr<data::ResultCursor> EmbeddedBackend::run(const QString& sql, const std::vector<QVariant>& values) {
+    if (const std::shared_ptr<SharedGrouping> family = m_session->sharedGroupingFor(sql, values)) {
+        if (auto rows = family->open(handle(), sql, values)) return rows;
+    }
     return std::make_unique<SqliteCursor>(handle(), m_cursors, sql, values);
+}
+
+std::unique_ptr<data::SharedReading> EmbeddedBackend::readTogether(const std::vector<data::BoundStatement>& statements) {
+    auto families = SharedGrouping::among(handle(), statements, m_session->sharedReadingsCounter());
+    if (families.empty()) return nullptr;
+    return std::make_unique<EmbeddedSharedReading>(m_session, std::move(families));
 }
 
 std::function<std::unique_ptr<data::Backend>()> EmbeddedBackend::siblingMaker() const {

@@ -20,7 +20,10 @@ public:
     QString translate(const QString& sql) override;
     bool executeCommand(const QString& sql) override;
     QVariant bindValue(const data::Param& param) const override;
+    // A statement a shared grouping serves comes from its one reading.
     std::unique_ptr<data::ResultCursor> run(const QString& sql, const std::vector<QVariant>& values) override;
+    // Grouping statements over the same rows (the report's summaries) read them once.
+    std::unique_ptr<data::SharedReading> readTogether(const std::vector<data::BoundStatement>& statements) override;
     // A private database of its own with the session's schemas attached as this one has them;
     // the IN-list starts empty there, as rows of a temporary table stay with their connection.
     std::function<std::unique_ptr<data::Backend>()> siblingMaker() const override;

@@ -59,4 +59,21 @@ void EmbeddedSession::attachSchemas(sqlite3* db) {
     }
 }
 
+void EmbeddedSession::share(const std::vector<std::shared_ptr<SharedGrouping>>& families) {
+    const std::lock_guard lock(m_sharingLock);
+    m_shared.insert(m_shared.end(), families.begin(), families.end());
+}
+
+void EmbeddedSession::stopSharing(const std::vector<std::shared_ptr<SharedGrouping>>& families) {
+    const std::lock_guard lock(m_sharingLock);
+    std::erase_if(m_shared, [&](const auto& family) { return std::find(families.begin(), families.end(), family) != families.end(); });
+}
+
+std::shared_ptr<SharedGrouping> EmbeddedSession::sharedGroupingFor(const QString& sql, const std::vector<QVariant>& values) const {
+    const std::lock_guard lock(m_sharingLock);
+    for (const auto& family : m_shared)
+        if (family->serves(sql, values)) return family;
+    return nullptr;
+}
+
 }  // namespace r214::embedded

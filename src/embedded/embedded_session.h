@@ -2,8 +2,12 @@
 
 #include "embedded/catalog.h"
 #include "embedded/oracle_translation.h"
+#include "embedded/shared_grouping.h"
 
 #include <QStringList>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sqlite3.h>
 
@@ -37,6 +41,16 @@ public:
     bool mayWorkWith(qint64 company) const { return m_login.permittedCompanies.count(company) > 0; }
 
     void recordCall(const QString& call) { m_calls.append(call); }
+
+    // Groupings announced together, which every connection of the session serves from one
+    // reading while they are shared (see SharedGrouping).
+    void share(const std::vector<std::shared_ptr<SharedGrouping>>& families);
+    void stopSharing(const std::vector<std::shared_ptr<SharedGrouping>>& families);
+    // The shared family that serves this statement with these values; null when none does.
+    std::shared_ptr<SharedGrouping> sharedGroupingFor(const QString& sql, const std::vector<QVariant>& values) const;
+    // How many times shared groupings read their rows, for tests.
+    int sharedReadings() const { return m_sharedReadings; }
+    std::atomic<int>& sharedReadingsCounter() { return m_sharedReadings; }
     void setActiveCompany(double company) { m_activeCompany = company; }
 
 private:
@@ -48,6 +62,9 @@ private:
     QStringList m_calls;
     bool m_roleEnabled = false;
     std::optional<double> m_activeCompany;
+    mutable std::mutex m_sharingLock;
+    std::vector<std::shared_ptr<SharedGrouping>> m_shared;
+    std::atomic<int> m_sharedReadings = 0;
 };
 
 }  // namespace r214::embedded

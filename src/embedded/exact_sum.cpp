@@ -1,37 +1,40 @@
 #include "embedded/exact_sum.h"
 
-#include "data/decimal_sum.h"
-
 namespace r214::embedded {
+
+void ExactSum::take(sqlite3_value* value, bool removing) {
+    const int type = sqlite3_value_numeric_type(value);
+    if (type == SQLITE_NULL) return;
+    const int sign = removing ? -1 : 1;
+    terms += sign;
+    if (type == SQLITE_INTEGER) {
+        const std::int64_t whole = sqlite3_value_int64(value);
+        removing ? sum.remove(whole) : sum.add(whole);
+    } else {
+        fractionalTerms += sign;
+        const double number = sqlite3_value_double(value);
+        removing ? sum.remove(number) : sum.add(number);
+    }
+}
+
+QVariant ExactSum::result() const {
+    if (terms == 0) return {};
+    std::int64_t whole = 0;
+    if (fractionalTerms == 0 && sum.wholeValue(whole)) return qint64(whole);
+    return sum.value();
+}
 
 namespace {
 
-// What one SUM has seen so far; the engine hands it out zeroed, which is an empty sum.
-struct SumState {
-    data::DecimalSum sum;
-    sqlite3_int64 terms;
-    sqlite3_int64 fractionalTerms;  // terms that were not whole numbers of integer type
-};
-
-SumState* stateOf(sqlite3_context* context, bool create) {
-    return static_cast<SumState*>(sqlite3_aggregate_context(context, create ? int(sizeof(SumState)) : 0));
+ExactSum* stateOf(sqlite3_context* context, bool create) {
+    return static_cast<ExactSum*>(sqlite3_aggregate_context(context, create ? int(sizeof(ExactSum)) : 0));
 }
 
 void takeTerm(sqlite3_context* context, sqlite3_value* value, bool removing) {
-    const int type = sqlite3_value_numeric_type(value);
-    if (type == SQLITE_NULL) return;
-    SumState* state = stateOf(context, true);
+    if (sqlite3_value_type(value) == SQLITE_NULL) return;
+    ExactSum* state = stateOf(context, true);
     if (!state) return sqlite3_result_error_nomem(context);
-    const int sign = removing ? -1 : 1;
-    state->terms += sign;
-    if (type == SQLITE_INTEGER) {
-        const std::int64_t whole = sqlite3_value_int64(value);
-        removing ? state->sum.remove(whole) : state->sum.add(whole);
-    } else {
-        state->fractionalTerms += sign;
-        const double number = sqlite3_value_double(value);
-        removing ? state->sum.remove(number) : state->sum.add(number);
-    }
+    state->take(value, removing);
 }
 
 void sumStep(sqlite3_context* context, int, sqlite3_value** argv) { takeTerm(context, argv[0], false); }
@@ -39,11 +42,11 @@ void sumStep(sqlite3_context* context, int, sqlite3_value** argv) { takeTerm(con
 void sumInverse(sqlite3_context* context, int, sqlite3_value** argv) { takeTerm(context, argv[0], true); }
 
 void sumValue(sqlite3_context* context) {
-    const SumState* state = stateOf(context, false);
-    if (!state || state->terms == 0) return sqlite3_result_null(context);
-    std::int64_t whole = 0;
-    if (state->fractionalTerms == 0 && state->sum.wholeValue(whole)) return sqlite3_result_int64(context, whole);
-    sqlite3_result_double(context, state->sum.value());
+    const ExactSum* state = stateOf(context, false);
+    const QVariant result = state ? state->result() : QVariant();
+    if (result.isNull()) return sqlite3_result_null(context);
+    if (result.typeId() == QMetaType::LongLong) return sqlite3_result_int64(context, result.toLongLong());
+    sqlite3_result_double(context, result.toDouble());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/decimal_sum.h"
+
+#include <QVariant>
 #include <sqlite3.h>
 
 namespace r214::embedded {
@@ -12,5 +15,18 @@ namespace r214::embedded {
 // Oracle's larger numbers would still add up), anything else a double. Text counts by its
 // numeric value, as in SQLite. It works as a window function too.
 void registerExactSum(sqlite3* db);
+
+// What one such SUM has seen so far, for whoever adds the engine's values as SUM would. Zero
+// bytes are an empty sum: the engine hands an aggregate its memory zeroed.
+struct ExactSum {
+    data::DecimalSum sum;
+    sqlite3_int64 terms;
+    sqlite3_int64 fractionalTerms;  // terms that were not whole numbers of integer type
+
+    void take(sqlite3_value* value, bool removing = false);
+    // Null with nothing added, a whole number while every term was one and the sum is kept
+    // exactly, else the double nearest the sum.
+    QVariant result() const;
+};
 
 }  // namespace r214::embedded

@@ -83,6 +83,7 @@ ReportDataSets::~ReportDataSets() = default;
 
 void ReportDataSets::openReportQueries(const ReportParameters& parameters, CarcassRows carcassRows, Summaries summaries) {
     m_summaries.reset();
+    m_summariesRead.reset();
     m_snapshot.reset();
     m_summariesFailure = nullptr;
     m_summariesSkipped = summaries == Summaries::Skipped;
@@ -99,6 +100,7 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters, Carca
         // carcass committed half-way through would be listed but not counted, or counted but not
         // listed.
         m_snapshot = m_connection.holdReadSnapshot();
+        m_summariesRead = m_connection.readTogether(summaryQueries());
         m_summaries = std::make_unique<data::ParallelOpen>(
             m_connection, summaryQueries(),
             [destinations](data::Connection& second) {
@@ -128,6 +130,7 @@ void ReportDataSets::awaitSummaries() {
         } catch (...) {
             m_summariesFailure = std::current_exception();
         }
+        m_summariesRead.reset();
         m_snapshot.reset();
     }
     if (m_summariesFailure) std::rethrow_exception(m_summariesFailure);

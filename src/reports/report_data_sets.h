@@ -114,6 +114,8 @@ private:
     bool m_summariesSkipped = false;
     // What the run reads is pinned from its start until its summaries are all open.
     std::unique_ptr<data::ReadSnapshot> m_snapshot;
+    // The summaries group the same carcass rows: the engine may read them once for all seven.
+    std::unique_ptr<data::SharedReading> m_summariesRead;
     // Last, so that it stops and waits before the queries it opens are destroyed.
     std::unique_ptr<data::ParallelOpen> m_summaries;
 };

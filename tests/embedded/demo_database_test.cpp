@@ -22,15 +22,7 @@ embedded::DemoOptions smallPlant() {
 }
 
 std::unique_ptr<data::Connection> connectDemo(const QString& folder) {
-    auto connection = r214::testing::newConnection();
-    connection->setDatabase(folder);
-    connection->setUserName(QLatin1String(embedded::demoUser));
-    connection->setPassword(QLatin1String(embedded::demoPassword));
-    connection->open();
-    data::Query role(*connection);
-    role.setSql({QStringLiteral("SET ROLE VELDA_USER IDENTIFIED BY %1").arg(r214::testing::testRolePassword())});
-    role.execute();
-    return connection;
+    return r214::testing::connectTo(folder, QLatin1String(embedded::demoUser), QLatin1String(embedded::demoPassword));
 }
 
 int count(data::Connection& connection, const char* sql) {

@@ -1,4 +1,5 @@
 #include "data/error.h"
+#include "embedded/demo_database.h"
 #include "embedded/sqlite_connection.h"
 #include "reports/destination_filter.h"
 #include "reports/report_data_sets.h"
@@ -7,6 +8,7 @@
 #include "session/global_library.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace r214;
@@ -204,6 +206,58 @@ TEST_F(ReportDataSetsTest, ASummaryThatFailedKeepsFailingUntilTheNextRun) {
     dataSets->openReportQueries({10, fixtureDay, 0, 0}, reports::CarcassRows::Streamed);
     dataSets->awaitSummaries();
     EXPECT_EQ(column(dataSets->Q_ResumoCamara, QStringLiteral("QUANTIDADE")), (QStringList{"2", "2"}));
+}
+
+namespace {
+
+// A query's columns (name and type) and rows, each value with its type.
+std::string rowsOf(const data::Query& query) {
+    QString text;
+    for (const data::Field& field : query.fields()) text += QStringLiteral("%1:%2 ").arg(field.fieldName()).arg(int(field.dataType()));
+    for (int row = 0; row < query.recordCount(); ++row) {
+        text += u'\n';
+        for (int column = 0; column < query.fieldCount(); ++column)
+            text += QStringLiteral("%1/%2|").arg(query.value(row, column).typeName(), query.value(row, column).toString());
+    }
+    return text.toStdString();
+}
+
+// A whole run's seven summaries read the day's rows once, and each is what its statement gives
+// run alone after the run.
+void expectSummariesReadOnceAsEachAlone(data::Connection& connection, reports::ReportDataSets& dataSets,
+                                        const reports::ReportParameters& parameters) {
+    const int before = r214::testing::embeddedSessionOf(connection)->sharedReadings();
+    dataSets.openReportQueries(parameters);
+    EXPECT_EQ(r214::testing::embeddedSessionOf(connection)->sharedReadings() - before, 1);
+    for (data::Query* summary : dataSets.summaryQueries()) {
+        data::Query alone(connection);
+        alone.setSql(summary->sql());
+        reports::bindReportParameters(alone, parameters);
+        alone.open();
+        EXPECT_EQ(rowsOf(*summary), rowsOf(alone));
+        EXPECT_GT(summary->recordCount(), 0);
+    }
+}
+
+}  // namespace
+
+TEST_F(ReportDataSetsTest, TheSevenSummariesReadTheDayOnceAndEachIsWhatItsStatementGivesAlone) {
+    setDestinations({});
+    expectSummariesReadOnceAsEachAlone(session->DBXConnection, *dataSets, {10, fixtureDay, 0, 0});
+    const reports::DestinationFilter filter = setDestinations({"CHN", "UE"});
+    expectSummariesReadOnceAsEachAlone(session->DBXConnection, *dataSets, {10, fixtureDay, 0, filter.filtrarProcedencia});
+
+    QTemporaryDir directory;
+    embedded::DemoOptions plant;
+    plant.days = 1;
+    plant.carcassesPerDay = 1500;
+    plant.lastDay = fixtureDay;
+    embedded::createDemoDatabase(directory.filePath(QStringLiteral("demo")), plant, r214::testing::testRolePassword());
+    const auto demo = r214::testing::connectTo(directory.filePath(QStringLiteral("demo")), QLatin1String(embedded::demoUser),
+                                               QLatin1String(embedded::demoPassword));
+    reports::ReportDataSets demoDataSets(*demo);
+    expectSummariesReadOnceAsEachAlone(*demo, demoDataSets, {1, fixtureDay, 0, 0});
+    expectSummariesReadOnceAsEachAlone(*demo, demoDataSets, {1, fixtureDay, 2, 0});
 }
 
 TEST_F(ReportDataSetsTest, LineListPutsTheActiveCompanyFirst) {

@@ -43,10 +43,14 @@ void TestDatabase::commit() {
 }
 
 std::unique_ptr<data::Connection> TestDatabase::connect(bool enableRole) const {
+    return connectTo(m_folder, QLatin1String(user), QLatin1String(password), enableRole);
+}
+
+std::unique_ptr<data::Connection> connectTo(const QString& folder, const QString& user, const QString& password, bool enableRole) {
     auto connection = newConnection();
-    connection->setDatabase(m_folder);
-    connection->setUserName(QLatin1String(user));
-    connection->setPassword(QLatin1String(password));
+    connection->setDatabase(folder);
+    connection->setUserName(user);
+    connection->setPassword(password);
     connection->open();
     if (enableRole) {
         data::Query role(*connection);

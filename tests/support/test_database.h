@@ -45,6 +45,11 @@ QString testConnectionName();
 // A closed connection of the test's own name with the library's engines.
 std::unique_ptr<data::Connection> newConnection();
 
+// A connection of the test's own name to a suite database folder, open, with the role enabled
+// unless asked otherwise.
+std::unique_ptr<data::Connection> connectTo(const QString& folder, const QString& user, const QString& password,
+                                            bool enableRole = true);
+
 // The embedded engine's session behind an open connection, or null on another engine.
 embedded::EmbeddedSession* embeddedSessionOf(data::Connection& connection);
 
