@@ -61,11 +61,26 @@ std::vector<Field> Query::fieldsOf(const ResultCursor& cursor) const {
     return fields;
 }
 
-std::vector<QVariant> Query::rowOf(const ResultCursor& cursor) const {
-    std::vector<QVariant> row;
-    row.reserve(m_fields.size());
-    for (const Field& field : m_fields) row.push_back(convertValue(cursor.value(field.index()), field.dataType()));
-    return row;
+void Query::convertRow(const ResultCursor& cursor, std::vector<QVariant>& row) {
+    const size_t columns = m_fields.size();
+    row.resize(columns);
+    m_previousText.resize(columns);
+    m_previousWasText.resize(columns, false);
+    for (size_t i = 0; i < columns; ++i) {
+        const Field& field = m_fields[i];
+        const CellView cell = cursor.cell(field.index());
+        if (cell.kind != CellView::Kind::Text) {
+            m_previousWasText[i] = false;
+            row[i] = convertValue(cursor.value(field.index()), field.dataType());
+            continue;
+        }
+        if (m_previousWasText[i] && QByteArrayView(m_previousText[i]) == cell.text) continue;
+        // In place: the column's storage is reused for its next text.
+        m_previousText[i].resize(cell.text.size());
+        std::copy(cell.text.begin(), cell.text.end(), m_previousText[i].begin());
+        m_previousWasText[i] = true;
+        row[i] = convertValue(QString::fromUtf8(cell.text), field.dataType());
+    }
 }
 
 void Query::open() {
@@ -74,9 +89,13 @@ void Query::open() {
     const std::unique_ptr<ResultCursor> cursor = run();
     std::vector<Field> fields = fieldsOf(*cursor);
     m_fields = std::move(fields);
+    m_previousWasText.clear();
     std::vector<std::vector<QVariant>> rows;
     try {
-        while (cursor->next()) rows.push_back(rowOf(*cursor));
+        while (cursor->next()) {
+            rows.push_back(rows.empty() ? std::vector<QVariant>() : rows.back());
+            convertRow(*cursor, rows.back());
+        }
     } catch (...) {
         m_fields.clear();
         throw;
@@ -84,6 +103,7 @@ void Query::open() {
     m_rows = std::move(rows);
     m_current = 0;
     m_active = true;
+    ++m_openings;
 }
 
 void Query::openForward() {
@@ -92,10 +112,12 @@ void Query::openForward() {
     m_cursor = run();
     m_forward = true;
     m_fields = fieldsOf(*m_cursor);
-    m_rows.clear();
+    m_previousWasText.clear();
+    m_rows.assign(1, {});
     m_read = 0;
     m_current = 0;
     m_active = true;
+    ++m_openings;
     try {
         readForward();
     } catch (...) {
@@ -113,7 +135,7 @@ std::unique_ptr<ResultCursor> Query::openCursor() {
 // and the statement goes.
 void Query::readForward() {
     if (m_cursor->next()) {
-        m_rows.assign(1, rowOf(*m_cursor));
+        convertRow(*m_cursor, m_rows.front());
         ++m_read;
         return;
     }

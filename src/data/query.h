@@ -70,6 +70,9 @@ public:
     void last() { m_current = std::max(0, recordCount() - 1); }
     void moveTo(int row);
 
+    // Counts the opens of the query, for whoever keeps where its fields stand.
+    int openings() const { return m_openings; }
+
     int fieldCount() const { return int(m_fields.size()); }
     const Field& field(int index) const { return m_fields.at(size_t(index)); }
     const Field& fieldByName(const QString& name) const;
@@ -87,7 +90,8 @@ private:
     std::unique_ptr<ResultCursor> run();
     void refreshParams();
     std::vector<Field> fieldsOf(const ResultCursor& cursor) const;
-    std::vector<QVariant> rowOf(const ResultCursor& cursor) const;
+    // Converts the cursor's row into row, which holds the previous row's values or nothing.
+    void convertRow(const ResultCursor& cursor, std::vector<QVariant>& row);
     void readForward();
 
     Connection* m_connection;  // the caller's; it outlives every query bound to it
@@ -101,6 +105,12 @@ private:
     bool m_forward = false;
     std::unique_ptr<ResultCursor> m_cursor;  // of a forward query, until its last row is read
     int m_read = 0;
+    int m_openings = 0;
+    // Each column's text as the engine gave it in the previous row, while that row's value came
+    // from a text: the same bytes keep the converted value, shared, as a day's listing repeats
+    // its descriptions row after row.
+    std::vector<QByteArray> m_previousText;
+    std::vector<bool> m_previousWasText;
 };
 
 }  // namespace r214::data

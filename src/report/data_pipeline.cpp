@@ -2,6 +2,8 @@
 
 #include "data/query.h"
 
+#include <algorithm>
+
 namespace r214::report {
 
 QueryPipeline::QueryPipeline(QString name, data::Query& query, QStringList fields)
@@ -16,10 +18,18 @@ bool QueryPipeline::eof() const { return !m_query.isActive() || m_query.eof(); }
 int QueryPipeline::recordCount() const { return m_query.isActive() ? m_query.recordCount() : 0; }
 
 QVariant QueryPipeline::value(const QString& field) const {
-    if (!m_query.isActive() || m_query.isEmpty() || !m_fields.contains(field, Qt::CaseInsensitive)) return {};
-    const data::Field* column = m_query.findField(field);
-    if (!column) return {};
-    return m_query.value(std::min(m_query.recNo(), m_query.recordCount() - 1), column->index());
+    if (!m_query.isActive() || m_query.isEmpty()) return {};
+    if (m_columnsOpening != m_query.openings()) {
+        m_columns.clear();
+        m_columnsOpening = m_query.openings();
+    }
+    auto known = std::find_if(m_columns.begin(), m_columns.end(), [&](const auto& entry) { return entry.first == field; });
+    if (known == m_columns.end()) {
+        const data::Field* column = m_fields.contains(field, Qt::CaseInsensitive) ? m_query.findField(field) : nullptr;
+        known = m_columns.insert(m_columns.end(), {field, column ? column->index() : -1});
+    }
+    if (known->second < 0) return {};
+    return m_query.value(std::min(m_query.recNo(), m_query.recordCount() - 1), known->second);
 }
 
 }  // namespace r214::report

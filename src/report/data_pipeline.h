@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <utility>
+#include <vector>
 
 namespace r214::data {
 class Query;
@@ -40,6 +42,10 @@ private:
     // The caller's query (a report window's data set), which outlives the pipeline.
     data::Query& m_query;
     QStringList m_fields;
+    // Where each field asked for stands in the query, as the template spells it, for the query's
+    // current opening: a page asks for every field of every row.
+    mutable std::vector<std::pair<QString, int>> m_columns;
+    mutable int m_columnsOpening = -1;
 };
 
 }  // namespace r214::report

@@ -214,6 +214,15 @@ void FontSpecFaces::shape(const QString& text, ShapedText& out) {
     out.width = (units * primaryScale + otherEms) * m_pointSize * micrometresPerPoint;
 }
 
+double FontSpecFaces::width(const QString& text) {
+    KnownWidth& known = m_widths[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) % m_widths.size()];
+    if (known.text.constData() != text.constData() || known.text.size() != text.size()) {
+        shape(text, m_shaped);
+        known = {text, m_shaped.width};
+    }
+    return known.width;
+}
+
 FontSpecFaces& facesOf(const FontSpec& style) {
     // A report uses a handful of fonts: a scan beats building a key for every text.
     static std::vector<std::pair<FontSpec, std::unique_ptr<FontSpecFaces>>> known;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QRawFont>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +79,10 @@ public:
     explicit FontSpecFaces(const FontSpec& style);
     // Shapes a text into reused storage.
     void shape(const QString& text, ShapedText& out);
+    // The width of a text as shaped, in micrometres. A listing measures the same descriptions on
+    // every row, each one text shared from row to row: the widths of recent texts are kept by
+    // the text's storage, which the kept copy holds so that no other text takes its place.
+    double width(const QString& text);
     FontFace& primary() const { return *m_primary; }
     double pointSize() const { return m_pointSize; }
     // The baseline's distance from the top and bottom of a line, in micrometres, as Qt places
@@ -91,6 +96,12 @@ private:
     double m_pointSize;
     double m_ascent;
     double m_descent;
+    struct KnownWidth {
+        QString text;
+        double width = 0;
+    };
+    std::array<KnownWidth, 64> m_widths;
+    ShapedText m_shaped;
 };
 
 // The faces of a template font, made once for the process (GUI thread only).

@@ -75,11 +75,7 @@ QFont drawingFont(const FontSpec& style) {
 
 // The PDF device draws with exactly these glyphs and advances, so a text measured to fit its
 // box fits it there too.
-int textWidth(const FontSpec& style, const QString& text) {
-    static ShapedText shaped;
-    facesOf(style).shape(text, shaped);
-    return int(std::ceil(shaped.width));
-}
+int textWidth(const FontSpec& style, const QString& text) { return int(std::ceil(facesOf(style).width(text))); }
 
 double textAscent(const FontSpec& style) { return facesOf(style).ascent(); }
 

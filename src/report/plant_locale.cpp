@@ -5,7 +5,9 @@ namespace r214::report {
 QLocale plantLocale() {
     const QLocale chosen;
     if (chosen.language() != QLocale::C) return chosen;
-    return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    // Made once: every figure a page prints asks for it.
+    static const QLocale brazilian(QLocale::Portuguese, QLocale::Brazil);
+    return brazilian;
 }
 
 }  // namespace r214::report

@@ -81,6 +81,29 @@ TEST_F(QueryTest, AForwardQueryHoldsOneRowAndGoesBackByRunningAgain) {
 
 // A listing read as the pages need it must not end quietly, as if complete, when its connection
 // closes under it.
+// A text repeated from one row to the next is kept from the row before; a null or a number
+// between two equal texts, an empty text after a null and a date read from text must not be.
+TEST_F(QueryTest, RowsThatRepeatATextReadEachValueAsTheEngineGivesIt) {
+    const QString sql = QStringLiteral(
+        "SELECT V, D FROM (SELECT 1 N, 'Nelore' V, '2026-12-15' D UNION ALL SELECT 2, 'Nelore', '2026-12-15'"
+        " UNION ALL SELECT 3, NULL, '2026-12-16' UNION ALL SELECT 4, 'Nelore', '2026-12-16' UNION ALL SELECT 5, '', NULL"
+        " UNION ALL SELECT 6, '', NULL UNION ALL SELECT 7, 7, 'x' UNION ALL SELECT 8, '7', 'x') ORDER BY N");
+    const QStringList expected{"QString:Nelore", "QString:Nelore", "null", "QString:Nelore", "QString:", "QString:",
+                               "qlonglong:7",    "QString:7"};
+    for (const bool forward : {false, true}) {
+        SCOPED_TRACE(forward ? "forward" : "whole");
+        data::Query query(*connection);
+        query.setSql({sql});
+        forward ? query.openForward() : query.open();
+        QStringList values;
+        for (; !query.eof(); query.next()) {
+            const QVariant value = query.currentValue(0);
+            values << (value.isNull() ? QStringLiteral("null") : QStringLiteral("%1:%2").arg(value.typeName(), value.toString()));
+        }
+        EXPECT_EQ(values, expected);
+    }
+}
+
 TEST_F(QueryTest, AForwardQueryWhoseConnectionClosesFailsOnItsNextRow) {
     data::Query query(*connection);
     query.setSql({QStringLiteral("SELECT ID_RACA FROM VELDA_PEC.RACA ORDER BY ID_RACA")});

@@ -12,7 +12,8 @@ namespace {
 
 constexpr size_t waitingJobs = 4;
 constexpr size_t flushSize = 1 << 18;
-constexpr int compressionLevel = 6;
+// Level 3 takes a tenth less of a long day's processor time than 6 for a file a tenth bigger.
+constexpr int compressionLevel = 3;
 
 }  // namespace
 

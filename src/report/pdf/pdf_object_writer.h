@@ -19,7 +19,7 @@ struct libdeflate_compressor;
 namespace r214::report {
 
 // Writes numbered PDF objects to a device in the order they are handed over, compressing their
-// streams (libdeflate, level 6) on a worker thread so that laying out the next page and
+// streams (libdeflate, level 3) on a worker thread so that laying out the next page and
 // compressing the last one overlap. At most a few objects wait, so memory stays flat whatever
 // the page count. The device must stay open until finish() or destruction.
 class PdfObjectWriter {
