@@ -30,11 +30,6 @@ namespace {
 
 constexpr int rounds = 15;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 
 // The eight statements exactly as the data-access layer hands them to the engine.
 struct RawStatement {

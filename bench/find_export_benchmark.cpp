@@ -41,11 +41,6 @@ namespace {
 constexpr int findRows = 100000;
 constexpr int rounds = 5;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Carcass rows made on the fly with the carcass query's fields; the last one is of a breed no
 // other row has.
 class CarcassRows : public report::DataPipeline {

@@ -2,9 +2,17 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
+
+// The middle of the figures of several rounds: one slow or one lucky round does not move it.
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 inline double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -27,11 +27,6 @@ namespace {
 
 constexpr int rounds = 5;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Runs a program to its end and returns its wall time in milliseconds; a failure ends the
 // benchmark, since a failed run measures nothing.
 double timedRun(const QString& program, const QStringList& arguments, const QString& outputFile = {}) {
