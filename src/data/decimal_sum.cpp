@@ -88,6 +88,15 @@ void DecimalSum::add(std::int64_t value) {
     addDecimal({value, 0}, false);
 }
 
+void DecimalSum::add(const DecimalSum& other) {
+    addFloating(other.m_floating);
+    m_compensation += other.m_compensation;
+    if (other.m_inexact)
+        m_inexact = true;
+    else
+        addDecimal({other.m_units, other.m_scale}, false);
+}
+
 void DecimalSum::remove(double value) {
     // A term is taken out as it went in: its decimal subtracted exactly.
     DecimalSum term;

@@ -18,6 +18,9 @@ class DecimalSum {
 public:
     void add(double value);
     void add(std::int64_t value);
+    // Adds what another sum holds, as if its terms were added here one by one: a term read once
+    // and added to several sums is converted once.
+    void add(const DecimalSum& other);
     // Takes a term out again, as a moving window does.
     void remove(double value);
     void remove(std::int64_t value);

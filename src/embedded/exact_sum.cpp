@@ -17,6 +17,12 @@ void ExactSum::take(sqlite3_value* value, bool removing) {
     }
 }
 
+void ExactSum::add(const ExactSum& other) {
+    sum.add(other.sum);
+    terms += other.terms;
+    fractionalTerms += other.fractionalTerms;
+}
+
 QVariant ExactSum::result() const {
     if (terms == 0) return {};
     std::int64_t whole = 0;

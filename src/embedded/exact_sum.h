@@ -24,6 +24,8 @@ struct ExactSum {
     sqlite3_int64 fractionalTerms;  // terms that were not whole numbers of integer type
 
     void take(sqlite3_value* value, bool removing = false);
+    // Adds what another such sum has seen (a term taken once for several sums).
+    void add(const ExactSum& other);
     // Null with nothing added, a whole number while every term was one and the sum is kept
     // exactly, else the double nearest the sum.
     QVariant result() const;

@@ -279,10 +279,14 @@ void SharedGrouping::read(sqlite3* db) {
 
     std::vector<std::unordered_map<std::string, Group, KeyHash, std::equal_to<>>> groups(m_members.size());
     std::string key;
+    // Each summed column's value of the row, converted once for every member that sums it.
+    std::vector<ExactSum> terms(m_columns.size());
+    std::vector<bool> termTaken(m_columns.size());
     for (;;) {
         const int step = sqlite3_step(statement.get());
         if (step == SQLITE_DONE) break;
         if (step != SQLITE_ROW) throwSqliteError(db);
+        std::fill(termTaken.begin(), termTaken.end(), false);
         for (size_t m = 0; m < m_members.size(); ++m) {
             const Member& member = m_members[m];
             // The keys as one string: for each, a null mark or its length and bytes.
@@ -320,9 +324,16 @@ void SharedGrouping::read(sqlite3* db) {
             }
             Group& group = found->second;
             ++group.count;
-            for (size_t c = 0, s = 0; c < member.columns.size(); ++c)
-                if (member.grouping.columns[c].kind == GroupingColumn::Kind::Sum)
-                    group.sums[s++].take(sqlite3_column_value(statement.get(), member.columns[c]));
+            for (size_t c = 0, s = 0; c < member.columns.size(); ++c) {
+                if (member.grouping.columns[c].kind != GroupingColumn::Kind::Sum) continue;
+                const auto column = size_t(member.columns[c]);
+                if (!termTaken[column]) {
+                    terms[column] = {};
+                    terms[column].take(sqlite3_column_value(statement.get(), int(column)));
+                    termTaken[column] = true;
+                }
+                group.sums[s++].add(terms[column]);
+            }
         }
     }
 

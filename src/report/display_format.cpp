@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <iterator>
 
 namespace r214::report {
 
@@ -61,16 +62,33 @@ bool printsInFigures(const QVariant& value, const QString& format) {
     return !format.isEmpty() || isNumber(value) || type == QMetaType::QDateTime || type == QMetaType::QDate;
 }
 
+namespace {
+
+// A number in the locale's separators, its thousands grouped or not. A locale with the default
+// options (as the plant's is) is used as it is, its group separators dropped where unwanted: a
+// page formats a thousand numbers, and a locale set to other options is a copy each time.
+QString localeNumber(double value, char form, int precision, const QLocale& locale, bool grouped) {
+    if (locale.numberOptions() == QLocale::DefaultNumberOptions) {
+        QString text = locale.toString(value, form, precision);
+        if (!grouped) text.remove(locale.groupSeparator());
+        return text;
+    }
+    QLocale numbers = locale;
+    numbers.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    return numbers.toString(value, form, precision);
+}
+
+}  // namespace
+
 QString formatNumber(double value, const QString& format, const QLocale& locale) {
     const qsizetype point = format.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
-    QLocale numbers = locale;
-    numbers.setNumberOptions(format.contains(u',') ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
     // Round half away from zero, as the mask does, and never print "-0,00".
-    const double scale = std::pow(10.0, decimals);
+    constexpr double powersOfTen[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double scale = decimals < int(std::size(powersOfTen)) ? powersOfTen[decimals] : std::pow(10.0, decimals);
     double rounded = std::round(value * scale) / scale;
     if (rounded == 0) rounded = 0;
-    return numbers.toString(rounded, 'f', decimals);
+    return localeNumber(rounded, 'f', decimals, locale, format.contains(u','));
 }
 
 QString formatDateTime(const QDateTime& value, const QString& format) {
@@ -85,11 +103,7 @@ QString formatValue(const QVariant& value, const QString& format, const QLocale&
     }
     if (isNumber(value)) {
         if (!format.isEmpty()) return formatNumber(value.toDouble(), format, locale);
-        if (value.metaType().id() == QMetaType::Double) {
-            QLocale plain = locale;
-            plain.setNumberOptions(QLocale::OmitGroupSeparator);
-            return plain.toString(value.toDouble(), 'g', 15);
-        }
+        if (value.metaType().id() == QMetaType::Double) return localeNumber(value.toDouble(), 'g', 15, locale, false);
         return QString::number(value.toLongLong());
     }
     if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate)

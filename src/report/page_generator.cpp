@@ -184,14 +184,14 @@ void PageGenerator::layoutElement(Element& element, const Band& band, const Plac
                 addText(at, e.box, e.font, e.alignment, e.caption, {false, roomIfSized(e.autoSize)});
             } else if constexpr (std::is_same_v<T, DataField>) {
                 const QVariant value = e.pipeline ? e.pipeline->value(e.field) : at.values(e.field);
-                addText(at, e.box, e.font, e.alignment, formatValue(value, e.displayFormat),
+                addText(at, e.box, e.font, e.alignment, formatValue(value, e.displayFormat, m_locale),
                         {printsInFigures(value, e.displayFormat), roomIfSized(e.autoSize)});
             } else if constexpr (std::is_same_v<T, SystemValue>) {
                 const QString text = e.kind == SystemValueKind::PageNumber ? QString::number(m_pageNumber)
                                                                            : formatDateTime(m_printTime, e.displayFormat);
                 addText(at, e.box, e.font, e.alignment, text, {.figures = true});
             } else if constexpr (std::is_same_v<T, SumTotal>) {
-                addText(at, e.box, e.font, e.alignment, formatNumber(at.sums.value(e.field), e.displayFormat), {.figures = true});
+                addText(at, e.box, e.font, e.alignment, formatNumber(at.sums.value(e.field), e.displayFormat, m_locale), {.figures = true});
             } else if constexpr (std::is_same_v<T, Line>) {
                 // A rule lies inside its box, half its weight in from the edge it follows, so the
                 // rules of neighbouring bands and the outlines of shapes meet where their boxes do.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/page.h"
+#include "report/plant_locale.h"
 #include "report/text_fit.h"
 
 #include <QDateTime>
@@ -55,6 +56,8 @@ private:
 
     Report& m_report;  // the caller's, for the generator's whole life
     QDateTime m_printTime;
+    // The numbers and dates of a whole run read alike, and the locale is not made for each one.
+    QLocale m_locale = plantLocale();
     Phase m_phase = Phase::NotStarted;
     std::exception_ptr m_failure;
     int m_pageNumber = 0;

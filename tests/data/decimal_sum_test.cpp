@@ -20,6 +20,13 @@ DecimalSum sumOf(const std::vector<Term>& terms) {
     return sum;
 }
 
+// The same terms, each made a sum of its own first and then added as a sum.
+DecimalSum sumOfSums(const std::vector<Term>& terms) {
+    DecimalSum sum;
+    for (const Term& term : terms) sum.add(sumOf({term}));
+    return sum;
+}
+
 }  // namespace
 
 TEST(DecimalSum, AddsAsTheDatabaseAddsDecimals) {
@@ -42,6 +49,7 @@ TEST(DecimalSum, AddsAsTheDatabaseAddsDecimals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(sumOf(c.terms).value(), c.expected);
+        EXPECT_EQ(sumOfSums(c.terms).value(), c.expected);
     }
 }
 
@@ -104,12 +112,13 @@ TEST(DecimalSum, WhatDoesNotFitGoesOnInFloatingPoint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DecimalSum sum = sumOf(c.terms);
-        std::int64_t whole = 0;
-        EXPECT_FALSE(sum.wholeValue(whole));
-        if (std::isnan(c.expected))
-            EXPECT_TRUE(std::isnan(sum.value()));
-        else
-            EXPECT_EQ(sum.value(), c.expected);
+        for (const DecimalSum& sum : {sumOf(c.terms), sumOfSums(c.terms)}) {
+            std::int64_t whole = 0;
+            EXPECT_FALSE(sum.wholeValue(whole));
+            if (std::isnan(c.expected))
+                EXPECT_TRUE(std::isnan(sum.value()));
+            else
+                EXPECT_EQ(sum.value(), c.expected);
+        }
     }
 }
