@@ -31,6 +31,9 @@ struct BoundStatement {
 class SharedReading {
 public:
     virtual ~SharedReading() = default;
+    // Whether the first statement, read to its end, reads the rows of others as well: those then
+    // cost next to nothing once it has been read, and nothing is gained by reading them beside it.
+    virtual bool othersComeWithTheFirst() const { return false; }
 };
 
 // What differs between the database engines behind a connection: how a statement is rewritten

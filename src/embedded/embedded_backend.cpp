@@ -5,6 +5,8 @@
 #include "embedded/embedded_database.h"
 #include "embedded/oracle_translation.h"
 
+#include <algorithm>
+
 namespace r214::embedded {
 
 namespace {
@@ -27,15 +29,18 @@ private:
 
 class EmbeddedSharedReading final : public data::SharedReading {
 public:
-    EmbeddedSharedReading(std::shared_ptr<EmbeddedSession> session, std::vector<std::shared_ptr<SharedGrouping>> families)
-        : m_session(std::move(session)), m_families(std::move(families)) {
+    EmbeddedSharedReading(std::shared_ptr<EmbeddedSession> session, std::vector<std::shared_ptr<SharedGrouping>> families,
+                          bool othersComeWithTheFirst)
+        : m_session(std::move(session)), m_families(std::move(families)), m_othersComeWithTheFirst(othersComeWithTheFirst) {
         m_session->share(m_families);
     }
     ~EmbeddedSharedReading() override { m_session->stopSharing(m_families); }
+    bool othersComeWithTheFirst() const override { return m_othersComeWithTheFirst; }
 
 private:
     std::shared_ptr<EmbeddedSession> m_session;
     std::vector<std::shared_ptr<SharedGrouping>> m_families;
+    bool m_othersComeWithTheFirst;
 };
 
 // The suite schemas attached to the connection (none before the role is on).
@@ -78,7 +83,7 @@ QVariant EmbeddedBackend::bindValue(const data::Param& param) const {
 
 std::unique_ptr<data::ResultCursor> EmbeddedBackend::run(const QString& sql, const std::vector<QVariant>& values) {
     if (const std::shared_ptr<SharedGrouping> family = m_session->sharedGroupingFor(sql, values)) {
-        if (auto rows = family->open(handle(), sql, values)) return rows;
+        if (auto rows = family->open(handle(), m_cursors, sql, values)) return rows;
     }
     return std::make_unique<SqliteCursor>(handle(), m_cursors, sql, values);
 }
@@ -86,7 +91,10 @@ std::unique_ptr<data::ResultCursor> EmbeddedBackend::run(const QString& sql, con
 std::unique_ptr<data::SharedReading> EmbeddedBackend::readTogether(const std::vector<data::BoundStatement>& statements) {
     auto families = SharedGrouping::among(handle(), statements, m_session->sharedReadingsCounter());
     if (families.empty()) return nullptr;
-    return std::make_unique<EmbeddedSharedReading>(m_session, std::move(families));
+    const bool fedByFirst = std::any_of(families.begin(), families.end(), [&](const auto& family) {
+        return family->hasFeeder() && family->serves(statements.front().sql, statements.front().values);
+    });
+    return std::make_unique<EmbeddedSharedReading>(m_session, std::move(families), fedByFirst);
 }
 
 std::function<std::unique_ptr<data::Backend>()> EmbeddedBackend::siblingMaker() const {

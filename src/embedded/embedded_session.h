@@ -48,7 +48,8 @@ public:
     void stopSharing(const std::vector<std::shared_ptr<SharedGrouping>>& families);
     // The shared family that serves this statement with these values; null when none does.
     std::shared_ptr<SharedGrouping> sharedGroupingFor(const QString& sql, const std::vector<QVariant>& values) const;
-    // How many times shared groupings read their rows, for tests.
+    // How many times shared groupings read their rows apart from a select announced with them,
+    // for tests.
     int sharedReadings() const { return m_sharedReadings; }
     std::atomic<int>& sharedReadingsCounter() { return m_sharedReadings; }
     void setActiveCompany(double company) { m_activeCompany = company; }

@@ -100,7 +100,7 @@ bool startsJoin(const Words& words, size_t at) {
 }
 
 // SELECT items FROM sources [WHERE condition] [ORDER BY order], nothing else at depth 0.
-bool parseInner(const Words& words, const std::vector<QVariant>& values, Span span, GroupingStatement& grouping) {
+bool parseInner(const Words& words, const std::vector<QVariant>& values, Span span, PlainSelect& select) {
     if (!is(words, span.first, u"SELECT") || is(words, span.first + 1, u"DISTINCT") || is(words, span.first + 1, u"ALL"))
         return false;
     for (QStringView refused : {u"GROUP", u"HAVING", u"LIMIT", u"UNION", u"INTERSECT", u"EXCEPT", u"WINDOW", u"SELECT"})
@@ -114,20 +114,21 @@ bool parseInner(const Words& words, const std::vector<QVariant>& values, Span sp
     if ((where && *where < *from) || (order && *order < sourcesEnd)) return false;
 
     for (Span part : commaParts(words, {span.first + 1, *from})) {
+        select.written.push_back(pieceOf(words, values, part));
         const auto item = namedItem(words, part);
-        if (item) grouping.items.push_back({item->first, pieceOf(words, values, item->second)});
+        if (item) select.items.push_back({item->first, pieceOf(words, values, item->second), select.written.size() - 1});
     }
     const std::vector<size_t> joins = topLevel(words, {*from + 1, sourcesEnd}, [&](size_t i) { return startsJoin(words, i); });
     size_t start = *from + 1;
     for (size_t join : joins) {
         if (join == start) return false;
-        grouping.sources.push_back(pieceOf(words, values, {start, join}));
+        select.sources.push_back(pieceOf(words, values, {start, join}));
         start = join;
     }
     if (start == sourcesEnd) return false;
-    grouping.sources.push_back(pieceOf(words, values, {start, sourcesEnd}));
-    if (where) grouping.condition = pieceOf(words, values, {*where + 1, order ? *order : span.second});
-    if (order) grouping.innerOrder = pieceOf(words, values, {*order + 2, span.second});
+    select.sources.push_back(pieceOf(words, values, {start, sourcesEnd}));
+    if (where) select.condition = pieceOf(words, values, {*where + 1, order ? *order : span.second});
+    if (order) select.order = pieceOf(words, values, {*order + 2, span.second});
     return true;
 }
 
@@ -165,15 +166,9 @@ QSet<QString> upper(const QStringList& names) {
     return set;
 }
 
-}  // namespace
-
-const SqlPiece* GroupingStatement::item(const QString& name) const {
-    for (const auto& [itemName, expression] : items)
-        if (itemName.compare(name, Qt::CaseInsensitive) == 0) return &expression;
-    return nullptr;
-}
-
-std::optional<GroupingStatement> parseGroupingStatement(const QString& sql, const std::vector<QVariant>& values) {
+// The statement's significant tokens, each marker with the index of its value; nothing when the
+// markers and the values do not match or a token runs off the end.
+std::optional<Words> wordsOf(const QString& sql, const std::vector<QVariant>& values) {
     Words words;
     int markers = 0;
     for (data::Token& token : data::tokenize(sql)) {
@@ -182,7 +177,36 @@ std::optional<GroupingStatement> parseGroupingStatement(const QString& sql, cons
         const bool marker = token.kind == data::TokenKind::Operator && token.text == u"?";
         words.push_back({std::move(token), marker ? markers++ : -1});
     }
-    if (size_t(markers) != values.size() || !is(words, 0, u"SELECT")) return std::nullopt;
+    if (size_t(markers) != values.size()) return std::nullopt;
+    return words;
+}
+
+std::optional<GroupingStatement> groupingOf(const Words& words, const std::vector<QVariant>& values);
+
+}  // namespace
+
+const SqlPiece* PlainSelect::item(const QString& name) const {
+    for (const Item& item : items)
+        if (item.name.compare(name, Qt::CaseInsensitive) == 0) return &item.expression;
+    return nullptr;
+}
+
+std::optional<GroupingStatement> parseGroupingStatement(const QString& sql, const std::vector<QVariant>& values) {
+    const std::optional<Words> words = wordsOf(sql, values);
+    if (!words || !is(*words, 0, u"SELECT")) return std::nullopt;
+    return groupingOf(*words, values);
+}
+
+std::optional<PlainSelect> parsePlainSelect(const QString& sql, const std::vector<QVariant>& values) {
+    const std::optional<Words> words = wordsOf(sql, values);
+    PlainSelect select;
+    if (!words || !parseInner(*words, values, {0, words->size()}, select)) return std::nullopt;
+    return select;
+}
+
+namespace {
+
+std::optional<GroupingStatement> groupingOf(const Words& words, const std::vector<QVariant>& values) {
     const Span whole{0, words.size()};
     const auto from = firstTopLevel(words, whole, u"FROM");
     if (!from || !is(words, *from + 1, u"(")) return std::nullopt;
@@ -201,7 +225,7 @@ std::optional<GroupingStatement> parseGroupingStatement(const QString& sql, cons
         if (is(words, close, u"(")) ++depth;
         else if (is(words, close, u")") && --depth == 0) break;
     }
-    if (close >= words.size() || !parseInner(words, values, {*from + 2, close}, grouping)) return std::nullopt;
+    if (close >= words.size() || !parseInner(words, values, {*from + 2, close}, grouping.inner)) return std::nullopt;
 
     size_t at = close + 1;
     if (!is(words, at, u"GROUP") || !is(words, at + 1, u"BY")) return std::nullopt;
@@ -222,8 +246,10 @@ std::optional<GroupingStatement> parseGroupingStatement(const QString& sql, cons
     // Groups come out in one order only when every key is ordered.
     if (keys.isEmpty() || upper(keys) != upper(grouped) || upper(ordered) != upper(keys)) return std::nullopt;
     for (const GroupingColumn& column : grouping.columns)
-        if (column.kind != GroupingColumn::Kind::Count && !grouping.item(column.inner)) return std::nullopt;
+        if (column.kind != GroupingColumn::Kind::Count && !grouping.inner.item(column.inner)) return std::nullopt;
     return grouping;
 }
+
+}  // namespace
 
 }  // namespace r214::embedded

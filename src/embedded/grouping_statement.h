@@ -32,6 +32,27 @@ struct OrderTerm {
     bool nullsLast = false;
 };
 
+// SELECT items FROM sources [WHERE condition] [ORDER BY order], with nothing else at the top
+// level (no DISTINCT, grouping, limit or compound).
+struct PlainSelect {
+    // An item the engine names: its name, its expression and where it stands among the items.
+    struct Item {
+        QString name;
+        SqlPiece expression;
+        size_t position;
+    };
+    // Every item as written, alias included, and those the engine names.
+    std::vector<SqlPiece> written;
+    std::vector<Item> items;
+    // The first table, then each join as written.
+    std::vector<SqlPiece> sources;
+    SqlPiece condition;
+    SqlPiece order;
+
+    // The expression of the item of that name (compared case-blind); null when none has it.
+    const SqlPiece* item(const QString& name) const;
+};
+
 // A statement that groups the rows of an inner statement by some of their columns:
 //
 //   SELECT keys, COUNT(*) name, SUM(column) name FROM (SELECT items FROM sources
@@ -42,16 +63,12 @@ struct OrderTerm {
 struct GroupingStatement {
     std::vector<GroupingColumn> columns;
     std::vector<OrderTerm> order;
-    // The inner statement: its named items, its sources (the first table, then each join as
-    // written), its condition and its order, each possibly empty.
-    std::vector<std::pair<QString, SqlPiece>> items;
-    std::vector<SqlPiece> sources;
-    SqlPiece condition;
-    SqlPiece innerOrder;
-
-    // The expression of the inner item of that name (compared case-blind); null when none has it.
-    const SqlPiece* item(const QString& name) const;
+    PlainSelect inner;
 };
+
+// The statement as a plain select, for a translated statement whose ? markers take values in
+// order; nothing when it is not one.
+std::optional<PlainSelect> parsePlainSelect(const QString& sql, const std::vector<QVariant>& values);
 
 // The statement's grouping, for a translated statement whose ? markers take values in order;
 // nothing when it is not of that form.

@@ -1,9 +1,12 @@
 #include "embedded/shared_grouping.h"
 
+#include "data/error.h"
 #include "embedded/exact_sum.h"
 #include "embedded/sqlite_connection.h"
+#include "embedded/sqlite_cursor.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,6 +133,17 @@ struct KeyHash {
 
 }  // namespace
 
+// The members' groups so far, from the rows of one reading.
+struct SharedGrouping::Aggregation {
+    // Where each of the family's columns stands in the statement read.
+    std::vector<int> positions;
+    std::vector<std::unordered_map<std::string, Group, KeyHash, std::equal_to<>>> groups;
+    std::string key;
+    // Each summed column's value of the row, converted once for every member that sums it.
+    std::vector<ExactSum> terms;
+    std::vector<bool> termTaken;
+};
+
 struct SharedGrouping::Result {
     QStringList names;
     std::vector<data::ColumnType> types;
@@ -139,10 +153,48 @@ struct SharedGrouping::Result {
 struct SharedGrouping::Member {
     data::BoundStatement statement;
     GroupingStatement grouping;
-    // For each output column, the inner column it reads; -1 for the count.
+    // For each output column, the family's column it reads; -1 for the count.
     std::vector<int> columns;
     std::shared_ptr<const Result> result;
 };
+
+namespace {
+
+// The feeder's own rows, as its statement gives them, each one added to the family's groups as
+// it passes; the groups are complete when the last has passed.
+class FeedingRows final : public data::ResultCursor {
+public:
+    FeedingRows(std::unique_ptr<SqliteCursor> rows, int columns, std::function<bool()> add, std::function<void(bool)> end)
+        : m_rows(std::move(rows)), m_columns(columns), m_add(std::move(add)), m_end(std::move(end)) {}
+    ~FeedingRows() override {
+        if (!m_ended) m_end(false);
+    }
+
+    int columnCount() const override { return m_columns; }
+    QString columnName(int column) const override { return m_rows->columnName(column); }
+    data::ColumnType columnType(int column) const override { return m_rows->columnType(column); }
+    bool next() override {
+        const bool row = m_rows->next();
+        if (m_ended) return row;
+        if (!row || !m_add()) {
+            m_ended = true;
+            m_end(!row);
+        }
+        return row;
+    }
+    QVariant value(int column) const override { return m_rows->value(column); }
+    data::CellView cell(int column) const override { return m_rows->cell(column); }
+    int rowsAffected() const override { return 0; }
+
+private:
+    std::unique_ptr<SqliteCursor> m_rows;
+    int m_columns;
+    std::function<bool()> m_add;
+    std::function<void(bool)> m_end;
+    bool m_ended = false;
+};
+
+}  // namespace
 
 namespace {
 
@@ -177,13 +229,18 @@ SharedGrouping::~SharedGrouping() = default;
 std::vector<std::shared_ptr<SharedGrouping>> SharedGrouping::among(sqlite3* db, const std::vector<data::BoundStatement>& statements,
                                                                    std::atomic<int>& readings) {
     std::vector<std::shared_ptr<SharedGrouping>> families;
+    std::vector<std::pair<data::BoundStatement, PlainSelect>> selects;
     for (const data::BoundStatement& statement : statements) {
         std::optional<GroupingStatement> grouping = parseGroupingStatement(statement.sql, statement.values);
-        if (!grouping) continue;
+        if (!grouping) {
+            if (auto select = parsePlainSelect(statement.sql, statement.values)) selects.push_back({statement, std::move(*select)});
+            continue;
+        }
+        const PlainSelect& inner = grouping->inner;
         std::shared_ptr<SharedGrouping> family;
         for (const auto& candidate : families) {
-            if (candidate->m_condition != grouping->condition || candidate->m_order != grouping->innerOrder) continue;
-            if (auto sources = commonSources(db, candidate->m_sources, grouping->sources)) {
+            if (candidate->m_condition != inner.condition || candidate->m_order != inner.order) continue;
+            if (auto sources = commonSources(db, candidate->m_sources, inner.sources)) {
                 candidate->m_sources = std::move(*sources);
                 family = candidate;
                 break;
@@ -191,9 +248,9 @@ std::vector<std::shared_ptr<SharedGrouping>> SharedGrouping::among(sqlite3* db, 
         }
         if (!family) {
             family = std::shared_ptr<SharedGrouping>(new SharedGrouping(readings));
-            family->m_sources = grouping->sources;
-            family->m_condition = grouping->condition;
-            family->m_order = grouping->innerOrder;
+            family->m_sources = inner.sources;
+            family->m_condition = inner.condition;
+            family->m_order = inner.order;
             families.push_back(family);
         }
         Member member{statement, std::move(*grouping), {}, nullptr};
@@ -202,7 +259,7 @@ std::vector<std::shared_ptr<SharedGrouping>> SharedGrouping::among(sqlite3* db, 
                 member.columns.push_back(-1);
                 continue;
             }
-            const SqlPiece& expression = *member.grouping.item(column.inner);
+            const SqlPiece& expression = *member.grouping.inner.item(column.inner);
             auto found = std::find(family->m_columns.begin(), family->m_columns.end(), expression);
             if (found == family->m_columns.end()) found = family->m_columns.insert(found, expression);
             member.columns.push_back(int(found - family->m_columns.begin()));
@@ -210,41 +267,75 @@ std::vector<std::shared_ptr<SharedGrouping>> SharedGrouping::among(sqlite3* db, 
         family->m_members.push_back(std::move(member));
     }
     std::erase_if(families, [](const auto& family) { return family->m_members.size() < 2; });
+    // A select that reads the rows a family groups, in the same order, feeds it.
+    for (auto& [statement, select] : selects)
+        for (const auto& family : families) {
+            if (family->m_feeder || family->m_condition != select.condition || family->m_order != select.order) continue;
+            auto sources = commonSources(db, family->m_sources, select.sources);
+            if (!sources || *sources != family->m_sources) continue;
+            family->m_feeder = Feeder{statement, std::move(select)};
+            break;
+        }
     return families;
 }
 
 bool SharedGrouping::serves(const QString& sql, const std::vector<QVariant>& values) const {
     return std::any_of(m_members.begin(), m_members.end(), [&](const Member& member) {
         return member.statement.sql == sql && member.statement.values == values;
-    });
+    }) || (m_feeder && m_feeder->statement.sql == sql && m_feeder->statement.values == values);
 }
 
-data::BoundStatement SharedGrouping::innerStatement() const {
-    data::BoundStatement inner;
+data::BoundStatement SharedGrouping::reading(std::vector<int>& positions) const {
+    data::BoundStatement reading;
     QStringList columns;
+    const auto take = [&](const SqlPiece& piece) { reading.values.insert(reading.values.end(), piece.values.begin(), piece.values.end()); };
+    if (m_feeder)
+        for (const SqlPiece& written : m_feeder->select.written) {
+            columns << written.text();
+            take(written);
+        }
+    positions.clear();
     for (const SqlPiece& column : m_columns) {
-        columns << column.text();
-        inner.values.insert(inner.values.end(), column.values.begin(), column.values.end());
+        // A column the feeder reads already is read there.
+        int position = -1;
+        if (m_feeder)
+            for (const PlainSelect::Item& item : m_feeder->select.items)
+                if (item.expression == column) {
+                    position = int(item.position);
+                    break;
+                }
+        if (position < 0) {
+            position = int(columns.size());
+            columns << column.text();
+            take(column);
+        }
+        positions.push_back(position);
     }
     QStringList sources;
     for (const SqlPiece& source : m_sources) {
         sources << source.text();
-        inner.values.insert(inner.values.end(), source.values.begin(), source.values.end());
+        take(source);
     }
-    inner.sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), sources.join(u' '));
+    reading.sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), sources.join(u' '));
     const auto append = [&](QStringView keyword, const SqlPiece& piece) {
         if (piece.isEmpty()) return;
-        inner.sql += keyword;
-        inner.sql += piece.text();
-        inner.values.insert(inner.values.end(), piece.values.begin(), piece.values.end());
+        reading.sql += keyword;
+        reading.sql += piece.text();
+        take(piece);
     };
     append(u" WHERE ", m_condition);
     append(u" ORDER BY ", m_order);
-    return inner;
+    return reading;
 }
 
-std::unique_ptr<data::ResultCursor> SharedGrouping::open(sqlite3* db, const QString& sql, const std::vector<QVariant>& values) {
+std::unique_ptr<data::ResultCursor> SharedGrouping::open(sqlite3* db, SqliteCursors& cursors, const QString& sql,
+                                                         const std::vector<QVariant>& values) {
     const std::lock_guard lock(m_lock);
+    if (m_feeder && m_feeder->statement.sql == sql && m_feeder->statement.values == values) {
+        // One reading feeds the groups at a time, and none once they are known.
+        if (m_readAlone || m_members.front().result || m_feeding) return nullptr;
+        return feed(db, cursors);
+    }
     if (!m_readAlone && !m_members.front().result) read(db);
     if (m_readAlone) return nullptr;
     for (const Member& member : m_members)
@@ -253,19 +344,64 @@ std::unique_ptr<data::ResultCursor> SharedGrouping::open(sqlite3* db, const QStr
     return nullptr;
 }
 
+std::unique_ptr<data::ResultCursor> SharedGrouping::feed(sqlite3* db, SqliteCursors& cursors) {
+    auto aggregation = std::make_shared<Aggregation>();
+    const data::BoundStatement statement = reading(aggregation->positions);
+    std::unique_ptr<SqliteCursor> rows;
+    try {
+        rows = std::make_unique<SqliteCursor>(db, cursors, statement.sql, statement.values);
+    } catch (const data::Error&) {
+        // Read as it is, the statement meets again whatever this reading met.
+        m_readAlone = true;
+        return nullptr;
+    }
+    std::vector<Result> results(m_members.size());
+    if (!begin(db, rows->statement(), *aggregation, results)) return nullptr;
+    m_feeding = true;
+    sqlite3_stmt* const row = rows->statement();
+    auto pending = std::make_shared<std::vector<Result>>(std::move(results));
+    // The rows may outlive the run's hold on the family: they keep it.
+    const std::shared_ptr<SharedGrouping> self = shared_from_this();
+    return std::make_unique<FeedingRows>(
+        std::move(rows), int(m_feeder->select.written.size()),
+        [self, aggregation, row] {
+            const std::lock_guard lock(self->m_lock);
+            if (self->m_readAlone || self->m_members.front().result) return false;
+            if (!self->add(row, *aggregation)) self->m_readAlone = true;
+            return !self->m_readAlone;
+        },
+        [self, aggregation, pending](bool complete) {
+            const std::lock_guard lock(self->m_lock);
+            self->m_feeding = false;
+            if (complete && !self->m_readAlone && !self->m_members.front().result) self->finish(*aggregation, *pending);
+        });
+}
+
 void SharedGrouping::read(sqlite3* db) {
+    Aggregation aggregation;
+    const data::BoundStatement inner = reading(aggregation.positions);
     // What the engine cannot run together here, each member runs alone, and meets there any
     // error its own text has.
-    const data::BoundStatement inner = innerStatement();
     const Statement statement = prepare(db, inner.sql);
     if (!statement) return void(m_readAlone = true);
     for (size_t i = 0; i < inner.values.size(); ++i) bindValue(db, statement.get(), int(i) + 1, inner.values[i]);
-
     std::vector<Result> results(m_members.size());
+    if (!begin(db, statement.get(), aggregation, results)) return;
+    for (;;) {
+        const int step = sqlite3_step(statement.get());
+        if (step == SQLITE_DONE) break;
+        if (step != SQLITE_ROW) throwSqliteError(db);
+        if (!add(statement.get(), aggregation)) return void(m_readAlone = true);
+    }
+    finish(aggregation, results);
+    ++m_readings;
+}
+
+bool SharedGrouping::begin(sqlite3* db, sqlite3_stmt* statement, Aggregation& aggregation, std::vector<Result>& results) {
     for (size_t m = 0; m < m_members.size(); ++m) {
         const Member& member = m_members[m];
         const Statement own = prepare(db, member.statement.sql);
-        if (!own) return void(m_readAlone = true);
+        if (!own) return m_readAlone = true, false;
         for (int column = 0; column < sqlite3_column_count(own.get()); ++column) {
             results[m].names << QString::fromUtf8(sqlite3_column_name(own.get(), column)).remove(u'"');
             const char* declared = sqlite3_column_decltype(own.get(), column);
@@ -273,70 +409,70 @@ void SharedGrouping::read(sqlite3* db) {
         }
         for (size_t c = 0; c < member.columns.size(); ++c)
             if (member.grouping.columns[c].kind == GroupingColumn::Kind::Key &&
-                !comparesBytes(db, statement.get(), member.columns[c], m_columns[size_t(member.columns[c])]))
-                return void(m_readAlone = true);
+                !comparesBytes(db, statement, aggregation.positions[size_t(member.columns[c])], m_columns[size_t(member.columns[c])]))
+                return m_readAlone = true, false;
     }
+    aggregation.groups.resize(m_members.size());
+    aggregation.terms.resize(m_columns.size());
+    aggregation.termTaken.resize(m_columns.size());
+    return true;
+}
 
-    std::vector<std::unordered_map<std::string, Group, KeyHash, std::equal_to<>>> groups(m_members.size());
-    std::string key;
-    // Each summed column's value of the row, converted once for every member that sums it.
-    std::vector<ExactSum> terms(m_columns.size());
-    std::vector<bool> termTaken(m_columns.size());
-    for (;;) {
-        const int step = sqlite3_step(statement.get());
-        if (step == SQLITE_DONE) break;
-        if (step != SQLITE_ROW) throwSqliteError(db);
-        std::fill(termTaken.begin(), termTaken.end(), false);
-        for (size_t m = 0; m < m_members.size(); ++m) {
-            const Member& member = m_members[m];
-            // The keys as one string: for each, a null mark or its length and bytes.
-            key.clear();
+bool SharedGrouping::add(sqlite3_stmt* statement, Aggregation& aggregation) {
+    std::fill(aggregation.termTaken.begin(), aggregation.termTaken.end(), false);
+    std::string& key = aggregation.key;
+    for (size_t m = 0; m < m_members.size(); ++m) {
+        const Member& member = m_members[m];
+        // The keys as one string: for each, a null mark or its length and bytes.
+        key.clear();
+        for (size_t c = 0; c < member.columns.size(); ++c) {
+            if (member.grouping.columns[c].kind != GroupingColumn::Kind::Key) continue;
+            const int column = aggregation.positions[size_t(member.columns[c])];
+            const int type = sqlite3_column_type(statement, column);
+            if (type == SQLITE_NULL) {
+                key += '\0';
+                continue;
+            }
+            // Numbers group and order by value across integer and real: not done here.
+            if (type != SQLITE_TEXT) return false;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const auto length = uint32_t(sqlite3_column_bytes(statement, column));
+            key += '\1';
+            key.append(reinterpret_cast<const char*>(&length), sizeof length);
+            key.append(text, length);
+        }
+        auto found = aggregation.groups[m].find(std::string_view(key));
+        if (found == aggregation.groups[m].end()) {
+            Group group;
             for (size_t c = 0; c < member.columns.size(); ++c) {
+                if (member.grouping.columns[c].kind == GroupingColumn::Kind::Sum) group.sums.emplace_back();
                 if (member.grouping.columns[c].kind != GroupingColumn::Kind::Key) continue;
-                const int column = member.columns[c];
-                const int type = sqlite3_column_type(statement.get(), column);
-                if (type == SQLITE_NULL) {
-                    key += '\0';
-                    continue;
-                }
-                // Numbers group and order by value across integer and real: not done here.
-                if (type != SQLITE_TEXT) return void(m_readAlone = true);
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column));
-                const auto length = uint32_t(sqlite3_column_bytes(statement.get(), column));
-                key += '\1';
-                key.append(reinterpret_cast<const char*>(&length), sizeof length);
-                key.append(text, length);
+                const int column = aggregation.positions[size_t(member.columns[c])];
+                if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+                    group.keys.emplace_back();
+                else
+                    group.keys.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                                        size_t(sqlite3_column_bytes(statement, column))));
             }
-            auto found = groups[m].find(std::string_view(key));
-            if (found == groups[m].end()) {
-                Group group;
-                for (size_t c = 0; c < member.columns.size(); ++c) {
-                    if (member.grouping.columns[c].kind == GroupingColumn::Kind::Sum) group.sums.emplace_back();
-                    if (member.grouping.columns[c].kind != GroupingColumn::Kind::Key) continue;
-                    const int column = member.columns[c];
-                    if (sqlite3_column_type(statement.get(), column) == SQLITE_NULL)
-                        group.keys.emplace_back();
-                    else
-                        group.keys.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column)),
-                                                            size_t(sqlite3_column_bytes(statement.get(), column))));
-                }
-                found = groups[m].emplace(key, std::move(group)).first;
+            found = aggregation.groups[m].emplace(key, std::move(group)).first;
+        }
+        Group& group = found->second;
+        ++group.count;
+        for (size_t c = 0, s = 0; c < member.columns.size(); ++c) {
+            if (member.grouping.columns[c].kind != GroupingColumn::Kind::Sum) continue;
+            const auto column = size_t(member.columns[c]);
+            if (!aggregation.termTaken[column]) {
+                aggregation.terms[column] = {};
+                aggregation.terms[column].take(sqlite3_column_value(statement, aggregation.positions[column]));
+                aggregation.termTaken[column] = true;
             }
-            Group& group = found->second;
-            ++group.count;
-            for (size_t c = 0, s = 0; c < member.columns.size(); ++c) {
-                if (member.grouping.columns[c].kind != GroupingColumn::Kind::Sum) continue;
-                const auto column = size_t(member.columns[c]);
-                if (!termTaken[column]) {
-                    terms[column] = {};
-                    terms[column].take(sqlite3_column_value(statement.get(), int(column)));
-                    termTaken[column] = true;
-                }
-                group.sums[s++].add(terms[column]);
-            }
+            group.sums[s++].add(aggregation.terms[column]);
         }
     }
+    return true;
+}
 
+void SharedGrouping::finish(Aggregation& aggregation, std::vector<Result>& results) {
     for (size_t m = 0; m < m_members.size(); ++m) {
         Member& member = m_members[m];
         // Where each ordered key stands among the group's keys.
@@ -344,7 +480,7 @@ void SharedGrouping::read(sqlite3* db) {
         for (const GroupingColumn& column : member.grouping.columns)
             if (column.kind == GroupingColumn::Kind::Key) keyNames << column.inner.toUpper();
         std::vector<const Group*> ordered;
-        for (const auto& entry : groups[m]) ordered.push_back(&entry.second);
+        for (const auto& entry : aggregation.groups[m]) ordered.push_back(&entry.second);
         std::sort(ordered.begin(), ordered.end(), [&](const Group* a, const Group* b) {
             for (const OrderTerm& term : member.grouping.order) {
                 const size_t k = size_t(keyNames.indexOf(term.key.toUpper()));
@@ -375,7 +511,6 @@ void SharedGrouping::read(sqlite3* db) {
         }
     }
     for (size_t m = 0; m < m_members.size(); ++m) m_members[m].result = std::make_shared<const Result>(std::move(results[m]));
-    ++m_readings;
 }
 
 }  // namespace r214::embedded

@@ -6,41 +6,68 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
 namespace r214::embedded {
 
+class SqliteCursors;
+
 // Grouping statements of one run (see GroupingStatement) that group the same inner rows: the
 // same condition with the same values and the same order, the same sources but for outer joins
 // on a unique key, which neither add nor drop a row. Those rows are read once for all of them,
-// on whichever connection asks for one first, and every member's groups are counted, summed and
-// ordered in that one pass as the engine would do it for each alone.
-class SharedGrouping {
+// and every member's groups are counted, summed and ordered in that one pass as the engine would
+// do it for each alone. The reading is that of a plain select announced with them over the same
+// rows (the listing the groupings sum up), the feeder, when it is read to its end before a
+// member is asked for; else the first member asked for reads them, on its connection.
+class SharedGrouping : public std::enable_shared_from_this<SharedGrouping> {
 public:
-    // The families of two members or more among the statements; db sees the tables they read.
-    // Each reading the family makes is counted in readings.
+    // The families of two members or more among the statements, each with its feeder if one is
+    // there; db sees the tables they read. Each reading a family makes apart from its feeder is
+    // counted in readings.
     static std::vector<std::shared_ptr<SharedGrouping>> among(sqlite3* db, const std::vector<data::BoundStatement>& statements,
                                                              std::atomic<int>& readings);
     ~SharedGrouping();
 
+    // Whether the statement is a member or the feeder.
     bool serves(const QString& sql, const std::vector<QVariant>& values) const;
-    // A member's rows, read on db with every other member's the first time one of them is asked
-    // for (a connection asking meanwhile waits for that reading). Null when the rows hold what
-    // one pass cannot group exactly as the engine would, a key that is a number for one: each
-    // member then runs alone. Throws the engine's error; a failed reading is tried again at the
-    // next request.
-    std::unique_ptr<data::ResultCursor> open(sqlite3* db, const QString& sql, const std::vector<QVariant>& values);
+    bool hasFeeder() const { return m_feeder.has_value(); }
+    // The feeder's rows, read on db with the members' columns beside, each row adding to their
+    // groups; null (run it as it is) once the groups are known or while another reading feeds
+    // them. A member's rows: read on db with every other member's, unless known (a connection
+    // asking meanwhile waits for that reading). Null when the rows hold what one pass cannot group
+    // exactly as the engine would, a key that is a number for one: each member then runs alone.
+    // Throws the engine's error; a failed reading is tried again at the next request.
+    std::unique_ptr<data::ResultCursor> open(sqlite3* db, SqliteCursors& cursors, const QString& sql,
+                                             const std::vector<QVariant>& values);
 
 private:
     struct Result;
     struct Member;
+    // A plain select over the family's rows whose reading the groups come with: it is read with
+    // the family's columns it lacks beside its own, over the family's sources.
+    struct Feeder {
+        data::BoundStatement statement;
+        PlainSelect select;
+    };
+    struct Aggregation;
     explicit SharedGrouping(std::atomic<int>& readings);
-    // The inner statement that reads every column any member groups or sums.
-    data::BoundStatement innerStatement() const;
+    // The statement that reads every column a member groups or sums, after the feeder's own when
+    // there is one; positions says where each of the family's columns stands in it.
+    data::BoundStatement reading(std::vector<int>& positions) const;
+    std::unique_ptr<data::ResultCursor> feed(sqlite3* db, SqliteCursors& cursors);
     void read(sqlite3* db);
+    // The members' columns and types, and whether the statement's keys compare as one pass
+    // compares them; false (and each member runs alone) when they do not.
+    bool begin(sqlite3* db, sqlite3_stmt* statement, Aggregation& aggregation, std::vector<Result>& results);
+    // Adds the statement's row to every member's groups; false when one pass cannot group it.
+    bool add(sqlite3_stmt* statement, Aggregation& aggregation);
+    void finish(Aggregation& aggregation, std::vector<Result>& results);
 
     std::vector<Member> m_members;
+    std::optional<Feeder> m_feeder;
+    bool m_feeding = false;
     std::vector<SqlPiece> m_columns;
     std::vector<SqlPiece> m_sources;
     SqlPiece m_condition;

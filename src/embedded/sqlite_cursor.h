@@ -28,6 +28,9 @@ public:
     data::CellView cell(int column) const override;
     int rowsAffected() const override { return m_changes; }
 
+    // The engine's statement, standing on the row the cursor stands on.
+    sqlite3_stmt* statement() const { return m_statement; }
+
     // The connection is closing: the statement goes now, and reading on is an error.
     void release();
 

@@ -92,22 +92,24 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters, Carca
         bindReportParameters(*query, parameters);
     }
     if (summaries == Summaries::Opened) {
-        // Each summary reads the day's carcasses once more: they run on a second connection of
-        // the session while this one reads the carcass rows (and, streamed, while the pages are
-        // laid out).
         const QStringList destinations = parameters.filtrarProcedencia ? destinationsOfTheRun() : QStringList();
         // The listing and the summaries add up only if they read one state of the database: a
         // carcass committed half-way through would be listed but not counted, or counted but not
         // listed.
         m_snapshot = m_connection.holdReadSnapshot();
-        m_summariesRead = m_connection.readTogether(summaryQueries());
+        // The summaries group the listing's rows: an engine that sees it reads them once, and the
+        // summaries come with the listing read to its end. Else each summary reads the day's
+        // carcasses once more: they run on a second connection of the session while this one
+        // reads the carcass rows (and, streamed, while the pages are laid out).
+        m_summariesRead = m_connection.readTogether(reportQueries());
+        const bool withTheListing = m_summariesRead && m_summariesRead->othersComeWithTheFirst();
         m_summaries = std::make_unique<data::ParallelOpen>(
             m_connection, summaryQueries(),
             [destinations](data::Connection& second) {
                 for (const QString& destination : destinations)
                     session::InsereClausulaIn(second, destinationsKey, session::VariantValue::text(destination));
             },
-            !m_snapshot || m_snapshot->sharedWithSiblings());
+            !withTheListing && (!m_snapshot || m_snapshot->sharedWithSiblings()));
     }
     if (carcassRows == CarcassRows::Streamed)
         Q_Relatorio.openForward();

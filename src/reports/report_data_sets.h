@@ -87,8 +87,9 @@ public:
 
     // Closes and binds the carcass query and each summary with the same values and opens them,
     // then the header's query with the line, date and lot, all reading what was committed when
-    // the run began. The summaries open on a second connection of the session meanwhile, with the
-    // run's destinations copied to its IN-list, where that connection reads the same state.
+    // the run began. The summaries come with the listing where the engine reads them with it;
+    // else they open on a second connection of the session meanwhile, with the run's
+    // destinations copied to its IN-list, where that connection reads the same state.
     // Whole, everything is open on return. Streamed, the carcass query is opened forward and has
     // read only its first row on return; Exported, it is bound and closed. Unless Whole, the
     // summaries may still be opening: whoever reads them calls awaitSummaries() first. Skipped,
@@ -114,7 +115,7 @@ private:
     bool m_summariesSkipped = false;
     // What the run reads is pinned from its start until its summaries are all open.
     std::unique_ptr<data::ReadSnapshot> m_snapshot;
-    // The summaries group the same carcass rows: the engine may read them once for all seven.
+    // The summaries group the listing's rows: the engine may read them once for all eight.
     std::unique_ptr<data::SharedReading> m_summariesRead;
     // Last, so that it stops and waits before the queries it opens are destroyed.
     std::unique_ptr<data::ParallelOpen> m_summaries;

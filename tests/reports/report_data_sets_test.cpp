@@ -222,26 +222,40 @@ std::string rowsOf(const data::Query& query) {
     return text.toStdString();
 }
 
-// A whole run's seven summaries read the day's rows once, and each is what its statement gives
-// run alone after the run.
+// The run's seven summaries come with the listing when it is read to its end before they are
+// asked for, and read the day's rows once for all seven when asked for first; either way each is
+// what its statement gives run alone after the run.
 void expectSummariesReadOnceAsEachAlone(data::Connection& connection, reports::ReportDataSets& dataSets,
                                         const reports::ReportParameters& parameters) {
-    const int before = r214::testing::embeddedSessionOf(connection)->sharedReadings();
-    dataSets.openReportQueries(parameters);
-    EXPECT_EQ(r214::testing::embeddedSessionOf(connection)->sharedReadings() - before, 1);
-    for (data::Query* summary : dataSets.summaryQueries()) {
-        data::Query alone(connection);
-        alone.setSql(summary->sql());
-        reports::bindReportParameters(alone, parameters);
-        alone.open();
-        EXPECT_EQ(rowsOf(*summary), rowsOf(alone));
-        EXPECT_GT(summary->recordCount(), 0);
+    enum class Asked { AfterTheWholeListing, AfterTheStreamedListing, BeforeTheListing };
+    for (const Asked asked : {Asked::AfterTheWholeListing, Asked::AfterTheStreamedListing, Asked::BeforeTheListing}) {
+        SCOPED_TRACE(int(asked));
+        const int before = r214::testing::embeddedSessionOf(connection)->sharedReadings();
+        if (asked == Asked::AfterTheWholeListing) {
+            dataSets.openReportQueries(parameters);
+        } else {
+            dataSets.openReportQueries(parameters, reports::CarcassRows::Streamed);
+            if (asked == Asked::BeforeTheListing) dataSets.awaitSummaries();
+            for (data::Query& rows = dataSets.Q_Relatorio; !rows.eof(); rows.next()) {
+            }
+            dataSets.awaitSummaries();
+        }
+        EXPECT_EQ(r214::testing::embeddedSessionOf(connection)->sharedReadings() - before,
+                  asked == Asked::BeforeTheListing ? 1 : 0);
+        for (data::Query* summary : dataSets.summaryQueries()) {
+            data::Query alone(connection);
+            alone.setSql(summary->sql());
+            reports::bindReportParameters(alone, parameters);
+            alone.open();
+            EXPECT_EQ(rowsOf(*summary), rowsOf(alone));
+            EXPECT_GT(summary->recordCount(), 0);
+        }
     }
 }
 
 }  // namespace
 
-TEST_F(ReportDataSetsTest, TheSevenSummariesReadTheDayOnceAndEachIsWhatItsStatementGivesAlone) {
+TEST_F(ReportDataSetsTest, TheListingAndTheSevenSummariesReadTheDayOnceAndEachIsWhatItsStatementGivesAlone) {
     setDestinations({});
     expectSummariesReadOnceAsEachAlone(session->DBXConnection, *dataSets, {10, fixtureDay, 0, 0});
     const reports::DestinationFilter filter = setDestinations({"CHN", "UE"});
