@@ -100,6 +100,6 @@ int main(int argc, char** argv) {
     std::printf("Whole processes, median of %d, alternated:\n", rounds);
     std::printf("  r214 pdf, 10,000 carcasses        : %7.0f ms\n", median(ours));
     std::printf("  ReportLab peer, 10,000 rows       : %7.0f ms\n", median(theirs));
-    std::printf("  r214 / peer                       : %7.2f (goal <= 0.33; stretch 0.20)\n", median(ours) / median(theirs));
+    std::printf("  r214 / peer                       : %7.2f (goal <= 0.15)\n", median(ours) / median(theirs));
     return 0;
 }
