@@ -1,7 +1,7 @@
 // Opens the R214 carcass query and its seven summaries for one day of a large demo plant, once
 // through the data-access layer and once as the same translated statements stepped through the
-// raw SQLite API one after the other, and prints both times and their ratio. The layer opens the
-// summaries on a second connection of the session meanwhile, as a run does, so the ratio shows
+// raw SQLite API one after the other, and prints both times and their ratio. Through the layer
+// the summaries come with the listing's one reading of the day, as in a run, so the ratio shows
 // that gain together with the layer's own cost.
 //
 //   build/data_sets_benchmark [FOLDER]      (default: build/bench-db, made when absent)
