@@ -9,7 +9,7 @@ say() { printf '%s [%s] %s\n' "$(date +%H:%M:%S)" "$arch" "$*"; }
 die() { say "error: $*" >&2; exit 1; }
 
 # Builds run at the lowest priority: the machine is shared with other work.
-jobs=2
+jobs=$(nproc)
 quietly() { nice -n 19 "$@"; }
 
 ensure_packages() {
