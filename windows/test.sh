@@ -64,12 +64,15 @@ build_path="$(to_windows "${prefix_of[qt]}/bin");$(to_windows "$runtime_dir");$(
 # plugins and the build folder the fonts.
 for program in "$build"/test_*.exe; do
   name=$(basename "$program" .exe)
+  # Wine may end a program that crashed with exit code 0: only GoogleTest's closing line, with no
+  # failure before it, tells that every test ran and passed.
   if (cd "$build" && WINEPATH="$build_path" timeout 900 "$wine64" "$program" --gtest_brief=1 \
-        > "$scratch/$name.log" 2>&1); then
+        > "$scratch/$name.log" 2>&1) && grep -q '^\[  PASSED  \] [0-9]* tests\?\.' "$scratch/$name.log" \
+     && ! grep -q '^\[  FAILED  \]' "$scratch/$name.log"; then
     pass "$name ($(grep -o '[0-9]* tests\? from' "$scratch/$name.log" | tail -n 1 | cut -d' ' -f1) tests; \
 $(grep -c '^\[  SKIPPED' "$scratch/$name.log" || true) skipped)"
   else
-    fail "$name:"; grep -E '^\[  FAILED|Failure|error' "$scratch/$name.log" | head -n 40 >&2
+    fail "$name:"; grep -E '^\[  FAILED|Failure|error|^wine: Unhandled' "$scratch/$name.log" | head -n 40 >&2
   fi
 done
 

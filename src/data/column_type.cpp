@@ -1,22 +1,46 @@
 #include "data/column_type.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace r214::data {
 
+namespace {
+
+bool isDigits(QStringView text, bool signAllowed) {
+    if (signAllowed && text.startsWith(u'-')) text = text.mid(1);
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
+// Read by hand, not with a regular expression: every query reads its columns' types, also on a
+// worker thread, and under MinGW a thread that has run one crashes as it ends (Qt keeps the
+// expression engine's stack in thread-local storage, which MinGW frees before its destructor).
 ColumnType parseDeclaredType(const QString& declaration) {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*([A-Z_0-9 ]*?)\s*(?:\(\s*(\d+)\s*(?:,\s*(-?\d+)\s*)?\))?\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto match = pattern.match(declaration);
-    if (declaration.trimmed().isEmpty() || !match.hasMatch()) return {};
-    const QString name = match.captured(1).toUpper();
-    const int precision = match.captured(2).toInt();
-    const int scale = match.captured(3).toInt();
+    // NAME, or NAME(PRECISION) or NAME(PRECISION, SCALE); the name of letters, digits, _ and blanks.
+    const QString text = declaration.trimmed();
+    if (text.isEmpty()) return {};
+    const qsizetype open = text.indexOf(u'(');
+    const QString name = (open < 0 ? text : text.left(open)).trimmed().toUpper();
+    const bool plainName = std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u' ';
+    });
+    if (!plainName) return {};
+    QString precisionText, scaleText;
+    if (open >= 0) {
+        if (!text.endsWith(u')')) return {};
+        const QStringList sizes = text.mid(open + 1, text.size() - open - 2).split(u',');
+        if (sizes.size() > 2) return {};
+        precisionText = sizes[0].trimmed();
+        if (sizes.size() == 2) scaleText = sizes[1].trimmed();
+        if (!isDigits(precisionText, false) || (sizes.size() == 2 && !isDigits(scaleText, true))) return {};
+    }
+    const int precision = precisionText.toInt();
+    const int scale = scaleText.toInt();
 
     if (name == u"NUMBER" || name == u"NUMERIC" || name == u"DECIMAL") {
-        if (match.captured(2).isEmpty()) return {DataType::FmtBcd, 38, 0};
+        if (precisionText.isEmpty()) return {DataType::FmtBcd, 38, 0};
         return {scale > 0 ? DataType::FmtBcd : DataType::Bcd, precision, scale};
     }
     if (name == u"INTEGER" || name == u"INT") return {DataType::Bcd, 38, 0};

@@ -7,16 +7,34 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace r214::session {
 
 namespace {
 
-bool isEasyConnect(const QString& name) {
-    static const QRegularExpression hostPort(QStringLiteral(R"(^(\[[^\]]*\]|[^\s/\\:]+):\d+(/.*)?$)"));
-    return name.startsWith(QStringLiteral("//")) || hostPort.match(name).hasMatch();
+// host:port or host:port/service, the host a name or a bracketed address. Read by hand: a
+// second connection logs in on a worker thread, and under MinGW a thread that has run a regular
+// expression crashes as it ends (see data::parseDeclaredType).
+bool isHostAndPort(QStringView name) {
+    qsizetype colon = -1;
+    if (name.startsWith(u'[')) {
+        const qsizetype close = name.indexOf(u']');
+        if (close < 0 || close + 1 >= name.size() || name[close + 1] != u':') return false;
+        colon = close + 1;
+    } else {
+        colon = name.indexOf(u':');
+        if (colon <= 0) return false;
+        for (QChar c : name.left(colon))
+            if (c.isSpace() || c == u'/' || c == u'\\') return false;
+    }
+    const QStringView rest = name.mid(colon + 1);
+    const qsizetype slash = rest.indexOf(u'/');
+    const QStringView port = slash < 0 ? rest : rest.left(slash);
+    return !port.isEmpty() && std::all_of(port.begin(), port.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+bool isEasyConnect(const QString& name) { return name.startsWith(QStringLiteral("//")) || isHostAndPort(name); }
 
 bool isWrittenAsPath(const QString& name) {
     return QDir::isAbsolutePath(name) || name.startsWith(u'.') || name.startsWith(u'~');

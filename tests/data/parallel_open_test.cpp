@@ -75,8 +75,12 @@ TEST_F(ParallelOpenTest, TheSecondConnectionReadsWhatPrepareCopiedAndTheCallerTa
 }
 
 TEST_F(ParallelOpenTest, WithoutASecondConnectionTheCallerOpensEveryQuery) {
-    // The first connection attached the schema files at its log-in; a second one cannot now.
-    ASSERT_TRUE(QFile::remove(embedded::schemaFilePath(database.folder(), QStringLiteral("VELDA_MAT"))));
+    // The first connection attached the schema files at its log-in; a second one cannot now. The
+    // file is spoilt rather than removed: Windows removes no file a connection holds open.
+    QFile schema(embedded::schemaFilePath(database.folder(), QStringLiteral("VELDA_MAT")));
+    ASSERT_TRUE(schema.open(QIODevice::ReadWrite));
+    ASSERT_EQ(schema.write("not a database, not any more"), 28);
+    schema.close();
     makeQueries(3, QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.RACA"));
     data::ParallelOpen parallel(*first, queryPointers(), nullptr);
     parallel.wait();
