@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // Tests drive Qt's own dialogs with keys and clicks; Windows would open its native ones.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
     // A locale the machine lacks leaves the C library in the C locale without a word, and a run
     // meant to prove the Brazilian settings would prove nothing.
