@@ -4,6 +4,7 @@
 #include "report/page_generator.h"
 #include "report/pdf/srgb_profile.h"
 #include "rows_pipeline.h"
+#include "support/build_machine_readers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -153,6 +154,7 @@ private:
 }  // namespace
 
 TEST(PdfDevice, DocumentPassesQpdfAndEmbedsEveryFontAsASubsetWithAUnicodeMap) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     QTemporaryDir folder;
     WeighedListing listing(150);
     const QString path = writeListing(listing, folder);
@@ -184,6 +186,7 @@ TEST(PdfDevice, DocumentPassesQpdfAndEmbedsEveryFontAsASubsetWithAUnicodeMap) {
 }
 
 TEST(PdfDevice, TextReadsBackAsTheWordsOfThePagesIncludingLettersTheFontLacks) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     QTemporaryDir folder;
     WeighedListing listing(60);
     const QString path = writeListing(listing, folder);
@@ -204,6 +207,7 @@ TEST(PdfDevice, TextReadsBackAsTheWordsOfThePagesIncludingLettersTheFontLacks) {
 // pdftotext's word boxes end where the font's widths say the last glyph ends: the text's right
 // edge as any reader of the file computes it.
 TEST(PdfDevice, RightAlignedTextEndsAtItsBoxEdgeAndMeasuredTextFitsItsBox) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     struct Case {
         const char* meaning;
         FontSpec font;
@@ -251,6 +255,7 @@ TEST(PdfDevice, RightAlignedTextEndsAtItsBoxEdgeAndMeasuredTextFitsItsBox) {
 }
 
 TEST(PdfDevice, APictureOnEveryPageIsStoredOnce) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     QTemporaryDir folder;
     WeighedListing listing(150);
     const QString path = writeListing(listing, folder);
@@ -288,6 +293,7 @@ TEST(PdfDevice, AFailedWriteIsAnErrorAndLeavesNoFileBehind) {
 // What an archive reader checks of a PDF/A-2b file, read back with qpdf. The clauses that hold
 // by construction of every file (the header and xref layout) are checked here too, on one file.
 TEST(PdfDevice, TheDocumentIsAnArchiveDocument) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     QTemporaryDir folder;
     WeighedListing listing(150);
     listing.report.page.subject = QStringLiteral("Linha 1, abate de 15/12/2026 <todos> & mais");
@@ -371,6 +377,7 @@ TEST(PdfDevice, TheDocumentIsAnArchiveDocument) {
 }
 
 TEST(PdfDevice, BookmarksOpenTheFirstPageOfTheirBandsAndTheDocumentOpensShowingThem) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     struct Case {
         const char* meaning;
         QString listing;
@@ -421,6 +428,7 @@ TEST(PdfDevice, BookmarksOpenTheFirstPageOfTheirBandsAndTheDocumentOpensShowingT
 // An archive document may not draw a font's "missing character" glyph (glyph 0); a character no
 // installed font has (U+0378 is assigned to none) leaves its place empty.
 TEST(PdfDevice, ACharacterNoFontHasIsNotDrawnAsTheMissingGlyph) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     QTemporaryDir folder;
     Report report;
     report.header.height = 20 * mm;

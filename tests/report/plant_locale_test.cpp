@@ -23,6 +23,9 @@ TEST(PlantLocale, FiguresFollowTheChosenLocaleAndABlankOneMeansTheBrazilianForms
         {"an English choice is followed", QLocale(QLocale::English, QLocale::UnitedStates), "27,881,028.70"},
         {"a German choice is followed", QLocale(QLocale::German, QLocale::Germany), "27.881.028,70"},
     };
+    // A program that runs every case in one process (as under Wine) may come here with a default
+    // an earlier case chose: the process's own settings are the system's.
+    QLocale::setDefault(QLocale::system());
     for (const LocaleCase& c : cases) {
         if (c.chosen) QLocale::setDefault(*c.chosen);
         EXPECT_EQ(formatValue(27881028.7, QStringLiteral("#,##0.00")), QLatin1String(c.weight)) << c.name;

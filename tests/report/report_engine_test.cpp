@@ -3,6 +3,7 @@
 #include "report/page_generator.h"
 #include "report/report_document.h"
 #include "rows_pipeline.h"
+#include "support/build_machine_readers.h"
 
 #include <QDir>
 #include <QProcess>
@@ -207,6 +208,7 @@ TEST(DisplayFormat, NumbersAndDatesFollowTheLocale) {
 }
 
 TEST(Devices, EveryDeviceGetsTheSamePagesAndThePdfIsA4LandscapeWithEmbeddedFonts) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     QTemporaryDir folder;
     ListingReport listing(23);
     listing.report.page = PageSetup{};  // A4 landscape as the R214 template has it

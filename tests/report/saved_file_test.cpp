@@ -2,6 +2,7 @@
 #include "report/devices.h"
 #include "report/saved_file.h"
 #include "rows_pipeline.h"
+#include "support/build_machine_readers.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,6 +259,7 @@ TEST(Devices, APageImageRunThatFailsLeavesTheFolderAsItFoundIt) {
 }
 
 TEST(Devices, PrintingToAFileWritesTheRangeOrFailsAsAnError) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     Listing listing(40);
     QTemporaryDir folder;
     QPrinter printer(QPrinter::HighResolution);
