@@ -67,13 +67,11 @@ to_windows() { "$wine64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 build_path="$(to_windows "${prefix_of[qt]}/bin");$(to_windows "$runtime_dir");$(to_windows "$pthread_dir")"
 
 # The test programs, each in one process, from the build folder, where Qt's prefix supplies the
-# plugins and the build folder the fonts. Not yet run here, for what a Wine process cannot do that
-# they need: test_report and test_reports read the PDF and XLSX files back with the build machine's qpdf, pdftotext and
-# Python, which a Windows process cannot start, and run all their cases in one process where
-# some rely on CTest's process per case (a default locale set by one case); test_forms waits on
-# a file dialog Wine's display never shows; test_library's probe of Qt's translations prints
-# nothing under Wine.
-for name in test_data test_embedded test_session test_search; do
+# plugins and the build folder the fonts; what they would read back with the build machine's
+# own readers (qpdf, pdftotext, unzip) they skip, as a Windows program cannot start those. Not
+# yet run here: test_forms waits on a file dialog Wine's display never shows, and
+# test_library's probe of Qt's translations prints nothing under Wine.
+for name in test_data test_embedded test_session test_search test_report test_reports; do
   program=$build/$name.exe
   # Wine may end a program that crashed with exit code 0: only GoogleTest's closing line, with no
   # failure before it, tells that every test ran and passed.

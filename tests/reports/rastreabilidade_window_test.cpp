@@ -356,7 +356,8 @@ TEST_F(WindowTest, ImprimeRunsWithTheMemosCodesAfterItsExitAndPrintsWithoutPrevi
 }
 
 // Printing to a file from the window itself proposes the run's name, as Salvar PDF does, in the
-// folder last saved into, not Qt's "print.pdf".
+// folder last saved into, not Qt's "print.pdf". (Qt's own print dialog: Windows shows its own.)
+#ifndef _WIN32
 TEST_F(WindowTest, ImprimeProposesTheRunsNameForPrintingToAFile) {
     window->printReport = [this](report::Report& r) { report::printReportWithDialog(r, window.get()); };
     setDate(fixtureDay);
@@ -375,6 +376,7 @@ TEST_F(WindowTest, ImprimeProposesTheRunsNameForPrintingToAFile) {
     EXPECT_EQ(proposed, QDir(session::saveFolder()).filePath(QStringLiteral("R214 2026-12-15 Linha 10.pdf")));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
+#endif
 
 TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
     setDate(fixtureDay);
@@ -447,7 +449,7 @@ TEST_F(WindowTest, ThePreviewsExportNeverReplacesAFileOfTheOpenDatabase) {
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(messages, QStringList{QStringLiteral("%1 não será gravado: é um arquivo do banco de dados aberto (%1). "
                                                    "Escolha outro arquivo.")
-                                        .arg(catalog)});
+                                        .arg(QDir::toNativeSeparators(catalog))});
     EXPECT_EQ(bytes(), before);
 }
 

@@ -6,6 +6,7 @@
 #include "reports/run_export.h"
 #include "reports/xlsx_export.h"
 #include "support/report_fixture.h"
+#include "support/build_machine_readers.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,6 +203,7 @@ protected:
 }  // namespace
 
 TEST_F(RunExportTest, ListingSheetHoldsNumbersAsNumbersUnderAFrozenFilteredHeader) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     exportXlsx(path("r214.xlsx"));
     const QString zip = path("r214.xlsx");
     const QByteArray workbook = zipMember(zip, QStringLiteral("xl/workbook.xml"));
@@ -243,6 +245,7 @@ TEST_F(RunExportTest, ListingSheetHoldsNumbersAsNumbersUnderAFrozenFilteredHeade
 }
 
 TEST_F(RunExportTest, SummaryTotalsAreSumFormulasStoringThePrintedTotals) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     reports::RunExport run(*report, request, emitted);
     reports::writeXlsx(run, path("r214.xlsx"));
     const std::map<QString, Cell> cells = sheetCells(zipMember(path("r214.xlsx"), QStringLiteral("xl/worksheets/sheet2.xml")));
@@ -279,6 +282,7 @@ TEST_F(RunExportTest, SummaryTotalsAreSumFormulasStoringThePrintedTotals) {
 }
 
 TEST_F(RunExportTest, ParametersSheetStatesTheRun) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     const reports::RunRequest lotSeven{10, fixtureDay, 7, {QStringLiteral("UE")}};
     report->prepareRun(lotSeven);
     reports::RunExport run(*report, lotSeven, emitted);
@@ -306,6 +310,7 @@ TEST_F(RunExportTest, ParametersSheetStatesTheRun) {
 // A day without carcasses states its line, lot, inspection text and user as the page header
 // does, from the run's header query; its listing is the headings alone.
 TEST_F(RunExportTest, ADayWithoutCarcassesStillStatesTheRun) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     const reports::RunRequest emptyDay{10, fixtureDay.addDays(10), 0, {}};
     report->prepareRun(emptyDay, reports::CarcassRows::Exported);
     reports::RunExport run(*report, emptyDay, emitted);
@@ -497,6 +502,7 @@ TEST_F(RunExportTest, XlsxIsTheSameBytesWhateverTheProcessLocale) {
 }
 
 TEST_F(RunExportTest, DaysAndTimesAreDatedCellsInBrazilianFormats) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     exportXlsx(path("r214.xlsx"));
     const QString zip = path("r214.xlsx");
     const std::vector<QString> formats = styleFormats(zipMember(zip, QStringLiteral("xl/styles.xml")));
@@ -532,6 +538,7 @@ TEST_F(RunExportTest, DaysAndTimesAreDatedCellsInBrazilianFormats) {
 }
 
 TEST_F(RunExportTest, SummaryWeightsAndTotalsAreTheDecimalsTheReportPrints) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     // Three carcasses of 270.1 kg, in three breeds and two species: added in binary floating
     // point, they make 810.3000000000001.
     build({QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = 270.1, PESO2 = NULL WHERE ID_CARCACA_PESAGEM IN (1, 2, 4)")});
@@ -557,6 +564,7 @@ TEST_F(RunExportTest, SummaryWeightsAndTotalsAreTheDecimalsTheReportPrints) {
 }
 
 TEST_F(RunExportTest, CsvTextsThatWouldBeFormulasGetAnApostropheAndNumbersStayNumbers) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     build({QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '=1+1' WHERE ID_RACA = 1"),
            QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '@SOMA(A1;B1)' WHERE ID_RACA = 2"),
            QStringLiteral("UPDATE VELDA_PEC.CARCACA_PESAGEM SET PESO1 = -12.5, PESO2 = NULL WHERE ID_CARCACA_PESAGEM = 2")});
@@ -578,6 +586,7 @@ TEST_F(RunExportTest, CsvTextsThatWouldBeFormulasGetAnApostropheAndNumbersStayNu
 }
 
 TEST_F(RunExportTest, XlsxTextsReadBackAsTypedButForNulCharacters) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     build({QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = '_x0041_ e _X0042_' WHERE ID_RACA = 1"),
            QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'a' || char(1) || 'b' WHERE ID_RACA = 2"),
            QStringLiteral("UPDATE VELDA_PEC.RACA SET DESCRICAO = 'antes' || char(0) || 'depois' WHERE ID_RACA = 3")});
@@ -648,6 +657,7 @@ TEST_F(RunExportTest, ACsvListingIsTheBytesTheWholeReadExportWrote) {
 // A day whose listing is larger than any buffer on its way: every row reaches the file, in
 // slaughter order, in both formats.
 TEST_F(RunExportTest, AListingLongerThanAnyBufferIsWrittenWholeInSlaughterOrder) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
     constexpr int added = 6000;
     build({}, added);
     const data::Query& rows = report->dataSets.Q_Relatorio;
