@@ -78,8 +78,8 @@ for name in test_data test_embedded test_session test_search test_report test_re
   if (cd "$build" && WINEPATH="$build_path" timeout 900 "$wine64" "$program" --gtest_brief=1 \
         > "$scratch/$name.log" 2>&1) && grep -q '^\[  PASSED  \] [0-9]* tests\?\.' "$scratch/$name.log" \
      && ! grep -q '^\[  FAILED  \]' "$scratch/$name.log"; then
-    pass "$name ($(grep -o '[0-9]* tests\? from' "$scratch/$name.log" | tail -n 1 | cut -d' ' -f1) tests; \
-$(grep -c '^\[  SKIPPED' "$scratch/$name.log" || true) skipped)"
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?.*/\1/p' "$scratch/$name.log" | tail -n 1)
+    pass "$name ($(grep -o '[0-9]* tests\? from' "$scratch/$name.log" | tail -n 1 | cut -d' ' -f1) tests; ${skipped:-0} skipped)"
   else
     fail "$name:"; grep -E '^\[  FAILED|Failure|error|^wine: Unhandled' "$scratch/$name.log" | head -n 40 >&2
   fi
