@@ -24,7 +24,9 @@ TEST(QtTranslations, TheLibrarysOwnApplicationObjectSpeaksPortugueseInQtsDialogs
     probe.start(QStringLiteral(R214_TRANSLATION_PROBE));
     ASSERT_TRUE(probe.waitForFinished(60000));
     EXPECT_EQ(probe.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()), QStringLiteral("Cancelar\n"));
+    // Windows ends the probe's printed line with CR LF.
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+              QStringLiteral("Cancelar\n"));
 }
 
 TEST(QtTranslations, AQtHostKeepsItsOwnTranslators) {
