@@ -92,7 +92,7 @@ std::unique_ptr<data::SharedReading> EmbeddedBackend::readTogether(const std::ve
     auto families = SharedGrouping::among(handle(), statements, m_session->sharedReadingsCounter());
     if (families.empty()) return nullptr;
     const bool fedByFirst = std::any_of(families.begin(), families.end(), [&](const auto& family) {
-        return family->hasFeeder() && family->serves(statements.front().sql, statements.front().values);
+        return family->isFeeder(statements.front().sql, statements.front().values);
     });
     return std::make_unique<EmbeddedSharedReading>(m_session, std::move(families), fedByFirst);
 }

@@ -144,12 +144,6 @@ struct SharedGrouping::Aggregation {
     std::vector<bool> termTaken;
 };
 
-struct SharedGrouping::Result {
-    QStringList names;
-    std::vector<data::ColumnType> types;
-    std::vector<std::vector<QVariant>> rows;
-};
-
 struct SharedGrouping::Member {
     data::BoundStatement statement;
     GroupingStatement grouping;
@@ -201,24 +195,25 @@ namespace {
 // A member's rows as the engine would hand them over.
 class ResultRows final : public data::ResultCursor {
 public:
-    explicit ResultRows(std::shared_ptr<const void> owner, const QStringList& names,
-                        const std::vector<data::ColumnType>& types, const std::vector<std::vector<QVariant>>& rows)
-        : m_owner(std::move(owner)), m_names(names), m_types(types), m_rows(rows) {}
+    explicit ResultRows(std::shared_ptr<const SharedGrouping::Result> result) : m_result(std::move(result)) {}
 
-    int columnCount() const override { return int(m_names.size()); }
-    QString columnName(int column) const override { return m_names.at(column); }
-    data::ColumnType columnType(int column) const override { return m_types.at(size_t(column)); }
-    bool next() override { return ++m_row < m_rows.size(); }
-    QVariant value(int column) const override { return m_row < m_rows.size() ? m_rows[m_row].at(size_t(column)) : QVariant(); }
+    int columnCount() const override { return int(m_result->names.size()); }
+    QString columnName(int column) const override { return m_result->names.at(column); }
+    data::ColumnType columnType(int column) const override { return m_result->types.at(size_t(column)); }
+    bool next() override { return ++m_row < m_result->rows.size(); }
+    QVariant value(int column) const override {
+        return m_row < m_result->rows.size() ? m_result->rows[m_row].at(size_t(column)) : QVariant();
+    }
     int rowsAffected() const override { return 0; }
 
 private:
-    std::shared_ptr<const void> m_owner;
-    const QStringList& m_names;
-    const std::vector<data::ColumnType>& m_types;
-    const std::vector<std::vector<QVariant>>& m_rows;
+    std::shared_ptr<const SharedGrouping::Result> m_result;
     size_t m_row = size_t(-1);
 };
+
+bool isStatement(const data::BoundStatement& statement, const QString& sql, const std::vector<QVariant>& values) {
+    return statement.sql == sql && statement.values == values;
+}
 
 }  // namespace
 
@@ -280,9 +275,13 @@ std::vector<std::shared_ptr<SharedGrouping>> SharedGrouping::among(sqlite3* db, 
 }
 
 bool SharedGrouping::serves(const QString& sql, const std::vector<QVariant>& values) const {
-    return std::any_of(m_members.begin(), m_members.end(), [&](const Member& member) {
-        return member.statement.sql == sql && member.statement.values == values;
-    }) || (m_feeder && m_feeder->statement.sql == sql && m_feeder->statement.values == values);
+    return isFeeder(sql, values) || std::any_of(m_members.begin(), m_members.end(), [&](const Member& member) {
+               return isStatement(member.statement, sql, values);
+           });
+}
+
+bool SharedGrouping::isFeeder(const QString& sql, const std::vector<QVariant>& values) const {
+    return m_feeder && isStatement(m_feeder->statement, sql, values);
 }
 
 data::BoundStatement SharedGrouping::reading(std::vector<int>& positions) const {
@@ -331,7 +330,7 @@ data::BoundStatement SharedGrouping::reading(std::vector<int>& positions) const 
 std::unique_ptr<data::ResultCursor> SharedGrouping::open(sqlite3* db, SqliteCursors& cursors, const QString& sql,
                                                          const std::vector<QVariant>& values) {
     const std::lock_guard lock(m_lock);
-    if (m_feeder && m_feeder->statement.sql == sql && m_feeder->statement.values == values) {
+    if (isFeeder(sql, values)) {
         // One reading feeds the groups at a time, and none once they are known.
         if (m_readAlone || m_members.front().result || m_feeding) return nullptr;
         return feed(db, cursors);
@@ -339,8 +338,7 @@ std::unique_ptr<data::ResultCursor> SharedGrouping::open(sqlite3* db, SqliteCurs
     if (!m_readAlone && !m_members.front().result) read(db);
     if (m_readAlone) return nullptr;
     for (const Member& member : m_members)
-        if (member.statement.sql == sql && member.statement.values == values)
-            return std::make_unique<ResultRows>(member.result, member.result->names, member.result->types, member.result->rows);
+        if (isStatement(member.statement, sql, values)) return std::make_unique<ResultRows>(member.result);
     return nullptr;
 }
 

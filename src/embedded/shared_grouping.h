@@ -30,9 +30,9 @@ public:
                                                              std::atomic<int>& readings);
     ~SharedGrouping();
 
-    // Whether the statement is a member or the feeder.
+    // Whether the statement is a member or the feeder; the feeder.
     bool serves(const QString& sql, const std::vector<QVariant>& values) const;
-    bool hasFeeder() const { return m_feeder.has_value(); }
+    bool isFeeder(const QString& sql, const std::vector<QVariant>& values) const;
     // The feeder's rows, read on db with the members' columns beside, each row adding to their
     // groups; null (run it as it is) once the groups are known or while another reading feeds
     // them. A member's rows: read on db with every other member's, unless known (a connection
@@ -42,8 +42,14 @@ public:
     std::unique_ptr<data::ResultCursor> open(sqlite3* db, SqliteCursors& cursors, const QString& sql,
                                              const std::vector<QVariant>& values);
 
+    // A member's columns, their declared types and its rows, as its statement gives them.
+    struct Result {
+        QStringList names;
+        std::vector<data::ColumnType> types;
+        std::vector<std::vector<QVariant>> rows;
+    };
+
 private:
-    struct Result;
     struct Member;
     // A plain select over the family's rows whose reading the groups come with: it is read with
     // the family's columns it lacks beside its own, over the family's sources.
