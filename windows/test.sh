@@ -68,10 +68,8 @@ build_path="$(to_windows "${prefix_of[qt]}/bin");$(to_windows "$runtime_dir");$(
 
 # The test programs, each in one process, from the build folder, where Qt's prefix supplies the
 # plugins and the build folder the fonts; what they would read back with the build machine's
-# own readers (qpdf, pdftotext, unzip) they skip, as a Windows program cannot start those. Not
-# yet run here: test_forms, whose file-dialog cases look for the dialog before Wine has made it
-# the active modal window, and hang.
-for name in test_data test_embedded test_session test_search test_report test_reports test_library; do
+# own readers (qpdf, pdftotext, unzip) they skip, as a Windows program cannot start those.
+for name in test_data test_embedded test_session test_search test_report test_forms test_reports test_library; do
   program=$build/$name.exe
   # Wine may end a program that crashed with exit code 0: only GoogleTest's closing line, with no
   # failure before it, tells that every test ran and passed.

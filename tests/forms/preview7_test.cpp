@@ -4,11 +4,11 @@
 #include "session/role_password_setting.h"
 #include "report/rows_pipeline.h"
 #include "support/preview_window.h"
+#include "support/user_folders.h"
 #include "support/user_sinks.h"
 
 #include <QScrollBar>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -26,9 +26,6 @@ class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        // The zoom a preview remembers goes to a settings folder of this test's own.
-        previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         std::vector<QVariantMap> rows;
         for (int i = 1; i <= 300; ++i) rows.push_back({{"N", i}});
         pipeline = std::make_unique<r214::testing::RowsPipeline>(rows);
@@ -40,7 +37,6 @@ protected:
         preview = std::make_unique<TCF_Preview7>();
         preview->resize(941, 658);
     }
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", previousConfig); }
 
     // Shows the window as Execute does, without its modal loop.
     void open() {
@@ -70,8 +66,7 @@ protected:
     }
 
     r214::testing::UserSinks sinks;  // first, so that it outlives the window
-    QTemporaryDir config;
-    QByteArray previousConfig;
+    r214::testing::UserFolders user;  // the zoom a preview remembers is this test's own
 
     report::Report report;
     std::unique_ptr<r214::testing::RowsPipeline> pipeline;
@@ -399,8 +394,7 @@ TEST_F(PreviewTest, AZoomThatCannotBeKeptStillChangesTheZoomWithoutAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meaning);
-        QDir(config.path()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(config.path()));
+        r214::testing::UserFolders::forgetPreferences();
         ASSERT_TRUE(c.spoil(session::preferencesFilePath()));
         preview = std::make_unique<TCF_Preview7>();
         open();

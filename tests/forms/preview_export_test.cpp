@@ -3,6 +3,7 @@
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
 #include "support/line_export.h"
+#include "support/modal_dialog.h"
 #include "support/preview_window.h"
 
 #include <QFileDialog>
@@ -21,9 +22,7 @@ namespace {
 // Answers the save dialog once it is up: picks a name filter, checks the proposed name, and
 // accepts in the given folder, confirming the replacement of a file that is there.
 void answerSaveDialog(const QString& filter, const QString& folder, QString* proposed) {
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    r214::testing::whenModal<QFileDialog>(nullptr, [=](QFileDialog* dialog) {
         dialog->selectNameFilter(filter);
         emit dialog->filterSelected(filter);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -31,9 +30,7 @@ void answerSaveDialog(const QString& filter, const QString& folder, QString* pro
         *proposed = name->text();
         dialog->setDirectory(folder);
         if (QFile::exists(QDir(folder).filePath(*proposed)))
-            QTimer::singleShot(0, [] {
-                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                ASSERT_NE(question, nullptr);
+            r214::testing::whenModal<QMessageBox>(nullptr, [](QMessageBox* question) {
                 question->button(QMessageBox::Yes)->click();
             });
         QTest::keyClick(name, Qt::Key_Return);

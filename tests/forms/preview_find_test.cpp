@@ -1,10 +1,10 @@
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
 #include "support/preview_window.h"
+#include "support/user_folders.h"
 #include "support/user_sinks.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,9 +20,6 @@ constexpr int mm = 1000;
 class PreviewFindTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The find toggles are preferences, kept in a settings folder of this test's own.
-        previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         report.header.height = 20 * mm;
         report.detail.height = 10 * mm;
         report.detail.add(report::DataField{.name = "n", .field = "N", .box = {0, 0, 20 * mm, 5 * mm}});
@@ -30,7 +27,6 @@ protected:
                                             .alignment = Qt::AlignRight | Qt::AlignTop});
         report.footer.height = 10 * mm;
     }
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", previousConfig); }
 
     void open(int rowCount, const std::map<int, QString>& breeds) {
         std::vector<QVariantMap> rows;
@@ -67,8 +63,7 @@ protected:
     int page() const { return preview->ppViewer1->absolutePageNo(); }
 
     r214::testing::UserSinks sinks;  // first, so that it outlives the window
-    QTemporaryDir config;
-    QByteArray previousConfig;
+    r214::testing::UserFolders user;  // the find toggles are preferences, this test's own
     report::Report report;
     std::unique_ptr<r214::testing::RowsPipeline> pipeline;
     std::unique_ptr<TCF_Preview7> preview;

@@ -1,9 +1,12 @@
 #include "forms/messages.h"
 #include "forms/preview7.h"
 #include "report/rows_pipeline.h"
+#include "support/build_machine_readers.h"
 #include "support/line_export.h"
+#include "support/modal_dialog.h"
 #include "support/preview_window.h"
 #include "support/test_database.h"
+#include "support/user_folders.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -24,17 +27,15 @@ namespace {
 
 constexpr int mm = 1000;
 
+// Printing is tested where Qt's own print dialog is the one shown (#ifndef _WIN32): Windows
+// shows its own, which no test can answer.
+
 // A preview of a three-page report whose footer prints the time of printing to the second,
-// with the user's home (and so the documents folder) in a folder of the test's own.
+// with user folders of the test's own.
 class PreviewOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        previousHome = qgetenv("HOME");
-        previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
-        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
         previousMessages = forms::setMessageSink([this](forms::MessageKind, const QString& text) { messages << text; });
 
         std::vector<QVariantMap> rows;
@@ -56,12 +57,10 @@ protected:
         QTest::qWait(1100);  // a new generation would print another time
     }
     void TearDown() override {
-        qputenv("HOME", previousHome);
-        qputenv("XDG_CONFIG_HOME", previousConfig);
         forms::setMessageSink(previousMessages);
     }
 
-    QString documents() const { return home.filePath(QStringLiteral("Documents")); }
+    QString documents() const { return user.documents(); }
 
     // What a save dialog proposed: folder and name, or the print dialog's file.
     struct Proposal {
@@ -74,8 +73,7 @@ protected:
         Proposal proposal;
         QApplication::setActiveWindow(preview.get());
         QObject frame;
-        QTimer::singleShot(0, &frame, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
+        r214::testing::whenModal<QDialog>(&frame, [&](QDialog* modal) {
             if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
                 auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
                 auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -110,8 +108,8 @@ protected:
         return QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
     }
 
-    QTemporaryDir home;
-    QByteArray previousHome, previousConfig;
+    r214::testing::UserFolders user;
+    QTemporaryDir home;  // the folders the user saves into, other than the documents folder
     forms::MessageSink previousMessages;
     QStringList messages;
     report::Report report;
@@ -140,9 +138,7 @@ TEST_F(PreviewOutputTest, SalvarPdfAndCtrlSSaveThePagesOnViewAsReportPdfInTheDoc
         ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
         QString folder, name;
         QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
-        QTimer::singleShot(0, &frame, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        r214::testing::whenModal<QFileDialog>(&frame, [&](QFileDialog* dialog) {
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
             folder = dialog->directory().absolutePath();
@@ -153,9 +149,11 @@ TEST_F(PreviewOutputTest, SalvarPdfAndCtrlSSaveThePagesOnViewAsReportPdfInTheDoc
         EXPECT_EQ(folder, QDir(documents()).absolutePath());
         EXPECT_EQ(name, QStringLiteral("Report.pdf"));
         EXPECT_EQ(QDir(documents()).entryList(QDir::Files), QStringList{QStringLiteral("Report.pdf")});  // no temporary left
-        const QStringList pages = pdfPages(saved);
-        EXPECT_EQ(pages.size(), preview->ppViewer1->pageCount());
-        for (const QString& page : pages) EXPECT_TRUE(page.contains(shownTime)) << page.toStdString();
+        if (r214::testing::buildMachineReaders) {
+            const QStringList pages = pdfPages(saved);
+            EXPECT_EQ(pages.size(), preview->ppViewer1->pageCount());
+            for (const QString& page : pages) EXPECT_TRUE(page.contains(shownTime)) << page.toStdString();
+        }
         EXPECT_EQ(generations, 1);  // the pages on view, not a new run
         EXPECT_TRUE(preview->L_Mensagem->text().endsWith(QDir::toNativeSeparators(saved)));
     }
@@ -189,7 +187,9 @@ TEST_F(PreviewOutputTest, SavesProposeTheReportsFileNameInTheFolderLastSavedInto
     const Case cases[] = {
         {"Salvar PDF", savePdf, pdfName},
         {"Exportar", exportRows, QStringLiteral("R214 2026-12-15 Linha 10.xlsx")},
+#ifndef _WIN32
         {"printing to a file", print, pdfName},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meaning);
@@ -198,22 +198,23 @@ TEST_F(PreviewOutputTest, SavesProposeTheReportsFileNameInTheFolderLastSavedInto
         EXPECT_EQ(proposal.name, c.name);
     }
 
+#ifndef _WIN32
     // A file printed to is a save too.
     const QString printedFolder = home.filePath(QStringLiteral("impressos"));
     ASSERT_TRUE(QDir().mkpath(printedFolder));
     save(print, QDir(printedFolder).filePath(QStringLiteral("impresso.pdf")));
     ASSERT_TRUE(QFile::exists(QDir(printedFolder).filePath(QStringLiteral("impresso.pdf"))));
     EXPECT_EQ(save(exportRows, QString()).folder, QDir(printedFolder).absolutePath());
+#endif
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
+#ifndef _WIN32
 TEST_F(PreviewOutputTest, ImprimePrintsThePagesOnViewWithoutRunningTheReportAgain) {
     const QString printed = home.filePath(QStringLiteral("impresso.pdf"));
     bool dialogShown = false;
     QObject frame;
-    QTimer::singleShot(0, &frame, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    r214::testing::whenModal<QPrintDialog>(&frame, [&](QPrintDialog* dialog) {
         dialogShown = true;
         // Printing to a file stands for the printer, whatever printers the machine has.
         auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
@@ -231,6 +232,7 @@ TEST_F(PreviewOutputTest, ImprimePrintsThePagesOnViewWithoutRunningTheReportAgai
     EXPECT_EQ(generations, 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
+#endif
 
 // Neither Salvar PDF nor printing to a file replaces a file of the open database, even when the
 // user confirms the replacement the save dialog asks about: a message names the file, which keeps
@@ -257,7 +259,9 @@ TEST_F(PreviewOutputTest, SavesNeverReplaceAFileOfTheOpenDatabase) {
     };
     const Case cases[] = {
         {"Salvar PDF", [this] { QTest::mouseClick(preview->B_SalvaPdf, Qt::LeftButton); }, true},
+#ifndef _WIN32
         {"printing to a file", [this] { QTest::mouseClick(preview->B_Imprime, Qt::LeftButton); }, false},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meaning);
@@ -267,8 +271,7 @@ TEST_F(PreviewOutputTest, SavesNeverReplaceAFileOfTheOpenDatabase) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
         bool confirmed = false;
         QObject frame;
-        QTimer::singleShot(0, &frame, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
+        r214::testing::whenModal<QDialog>(&frame, [&](QDialog* modal) {
             if (auto* print = qobject_cast<QPrintDialog*>(modal)) {
                 auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
                 auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -283,9 +286,7 @@ TEST_F(PreviewOutputTest, SavesNeverReplaceAFileOfTheOpenDatabase) {
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
             // The save dialog asks before replacing a file that exists; the user says yes.
-            QTimer::singleShot(0, &frame, [&] {
-                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                ASSERT_NE(question, nullptr);
+            r214::testing::whenModal<QMessageBox>(&frame, [&](QMessageBox* question) {
                 confirmed = true;
                 question->button(QMessageBox::Yes)->click();
             });
@@ -297,7 +298,7 @@ TEST_F(PreviewOutputTest, SavesNeverReplaceAFileOfTheOpenDatabase) {
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages.first(), QStringLiteral("%1 não será gravado: é um arquivo do banco de dados aberto (%1). "
                                                    "Escolha outro arquivo.")
-                                        .arg(schema));
+                                        .arg(QDir::toNativeSeparators(schema)));
         EXPECT_EQ(contents(), before);
         EXPECT_TRUE(preview->L_Mensagem->text().isEmpty()) << preview->L_Mensagem->text().toStdString();
     }
@@ -327,13 +328,17 @@ TEST_F(PreviewOutputTest, EveryActionReplacesTheMessageOfTheActionBefore) {
     };
     const Step steps[] = {
         {"Exportar", saving(click(preview->B_Exporta), "1.csv"), savedTo("Exportado para %1", "1.csv")},
+#ifndef _WIN32
         {"printing to a file", saving(click(preview->B_Imprime), "2.pdf"), QStringLiteral("Impressão concluída")},
+#endif
         {"Salvar PDF", saving(click(preview->B_SalvaPdf), "3.pdf"), savedTo("PDF gravado em %1", "3.pdf")},
         {"the next page", click(preview->SpeedButton5), QString()},
         {"Ctrl+S", saving(key(Qt::Key_S, Qt::ControlModifier), "4.pdf"), savedTo("PDF gravado em %1", "4.pdf")},
         {"a zoom key", key(Qt::Key_Minus, Qt::ControlModifier), QString()},
         {"Exportar again", saving(click(preview->B_Exporta), "5.csv"), savedTo("Exportado para %1", "5.csv")},
+#ifndef _WIN32
         {"a print cancelled", [&] { save(click(preview->B_Imprime), QString()); }, QString()},
+#endif
         {"Salvar PDF again", saving(click(preview->B_SalvaPdf), "6.pdf"), savedTo("PDF gravado em %1", "6.pdf")},
         {"F3", key(Qt::Key_F3, {}), QString()},
     };

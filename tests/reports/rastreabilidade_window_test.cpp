@@ -4,6 +4,7 @@
 #include "report/devices.h"
 #include "reports/rastreabilidade_window.h"
 #include "session/preferences.h"
+#include "support/modal_dialog.h"
 #include "support/report_fixture.h"
 
 #include <QFileDialog>
@@ -364,9 +365,7 @@ TEST_F(WindowTest, ImprimeProposesTheRunsNameForPrintingToAFile) {
     chooseLine(1);  // Linha B: line 10
     QString proposed;
     QObject frame;  // a timer that no modal loop ran must not outlive the frame it reads
-    QTimer::singleShot(0, &frame, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    r214::testing::whenModal<QPrintDialog>(&frame, [&](QPrintDialog* dialog) {
         auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
         ASSERT_NE(file, nullptr);
         proposed = file->text();
@@ -388,9 +387,7 @@ TEST_F(WindowTest, ThePreviewExportsTheRunOnViewUnderItsName) {
         forms::TCF_Preview7* preview = forms::CF_Preview7;
         ASSERT_TRUE(preview && !preview->B_Exporta->isHidden());
         title = preview->windowTitle();
-        QTimer::singleShot(0, &frame, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        r214::testing::whenModal<QFileDialog>(&frame, [&](QFileDialog* dialog) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
             proposed = name->text();
@@ -428,14 +425,10 @@ TEST_F(WindowTest, ThePreviewsExportNeverReplacesAFileOfTheOpenDatabase) {
     QTimer::singleShot(0, &frame, [&] {
         forms::TCF_Preview7* preview = forms::CF_Preview7;
         ASSERT_TRUE(preview && !preview->B_Exporta->isHidden());
-        QTimer::singleShot(0, &frame, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+        r214::testing::whenModal<QFileDialog>(&frame, [&](QFileDialog* dialog) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
-            QTimer::singleShot(0, &frame, [&] {
-                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                ASSERT_NE(question, nullptr);
+            r214::testing::whenModal<QMessageBox>(&frame, [&](QMessageBox* question) {
                 confirmed = true;
                 question->button(QMessageBox::Yes)->click();
             });
@@ -466,15 +459,11 @@ protected:
 
 // Answers the save dialog, once it is up, with a file, confirming its replacement.
 void answerExportDialog(QObject& frame, const QString& file) {
-    QTimer::singleShot(0, &frame, [&frame, file] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    r214::testing::whenModal<QFileDialog>(&frame, [&frame, file](QFileDialog* dialog) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         if (QFile::exists(file))
-            QTimer::singleShot(0, &frame, [] {
-                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                ASSERT_NE(question, nullptr);
+            r214::testing::whenModal<QMessageBox>(&frame, [](QMessageBox* question) {
                 question->button(QMessageBox::Yes)->click();
             });
         name->setText(file);

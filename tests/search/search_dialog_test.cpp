@@ -1,4 +1,5 @@
 #include "forms/messages.h"
+#include "support/modal_dialog.h"
 #include "support/report_fixture.h"
 #include "reports/report_statements.h"
 #include "search/pesquisa_global7.h"
@@ -244,9 +245,7 @@ TEST_F(SearchTest, TheInformationBoxIsTitledInformationWithOneOkButton) {
     QString text;
     int buttons = 0;
     searchDestinations([&] {
-        QTimer::singleShot(0, dialog.get(), [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
+        r214::testing::whenModal<QMessageBox>(dialog.get(), [&](QMessageBox* box) {
             title = box->windowTitle();
             text = box->text();
             buttons = int(box->buttons().size());

@@ -2,11 +2,22 @@
 
 #include <gtest/gtest.h>
 
-// For a test that reads what it wrote back with the build machine's own readers (qpdf,
+namespace r214::testing {
+
+// Whether a test can read back what it wrote with the build machine's own readers (qpdf,
 // pdftotext, pdfinfo, pdffonts, unzip, Python): a Windows test program, run under Wine on the
-// build machine, cannot start them, and skips the test rather than fail it.
+// build machine, cannot start them.
 #ifdef _WIN32
-#define SKIP_WITHOUT_BUILD_MACHINE_READERS() GTEST_SKIP() << "a Windows program cannot start the build machine's readers"
+constexpr bool buildMachineReaders = false;
 #else
-#define SKIP_WITHOUT_BUILD_MACHINE_READERS() static_cast<void>(0)
+constexpr bool buildMachineReaders = true;
 #endif
+
+}  // namespace r214::testing
+
+// A test that only reads back skips without the readers rather than fail.
+#define SKIP_WITHOUT_BUILD_MACHINE_READERS()                                                                   \
+    do {                                                                                                       \
+        if (!r214::testing::buildMachineReaders)                                                               \
+            GTEST_SKIP() << "a Windows program cannot start the build machine's readers";                      \
+    } while (0)
