@@ -4,7 +4,8 @@
 // the time until the viewer has painted the first page and the resident memory then; a click
 // on the last-page button, which lays out every page, and the resident memory once the last page
 // is painted. Then the whole `r214 pdf` process for the day, with its peak memory as the kernel
-// counted it. Prints each figure with its goal and the ratio of the big day to the small one.
+// counted it. Prints each figure with its goal and the ratio of the big day to the small one,
+// and the last page's time against the PDF's for each day.
 //
 //   build/preview_pages_benchmark
 //       (databases build/bench-109k-day-db and build/bench-10k-day-db, made when absent)
@@ -237,5 +238,7 @@ int main(int argc, char** argv) {
                 "< 150 MB, ratio <= 10");
     row("r214 pdf, whole process", pdf[0].milliseconds, pdf[1].milliseconds, "ms", "ratio <= 10");
     megabyteRow("r214 pdf, peak memory", pdf[0].peakKilobytes, pdf[1].peakKilobytes, "< 80 MB, ratio <= 10");
+    std::printf("  last page / r214 pdf                 : %7.2f     %7.2f             goal: <= 0.5\n",
+                preview[0].lastPageMilliseconds / pdf[0].milliseconds, preview[1].lastPageMilliseconds / pdf[1].milliseconds);
     return 0;
 }
