@@ -63,7 +63,11 @@ EmbeddedBackend::EmbeddedBackend(std::shared_ptr<EmbeddedSession> session)
 
 EmbeddedBackend::~EmbeddedBackend() { m_cursors.releaseAll(); }
 
-QString EmbeddedBackend::translate(const QString& sql) { return translateOracleSql(sql); }
+QString EmbeddedBackend::translate(const QString& sql) {
+    auto known = m_translations.constFind(sql);
+    if (known == m_translations.constEnd()) known = m_translations.insert(sql, translateOracleSql(sql));
+    return *known;
+}
 
 bool EmbeddedBackend::executeCommand(const QString& sql) {
     const auto setRole = parseSetRole(sql);

@@ -5,6 +5,7 @@
 #include "embedded/sqlite_connection.h"
 #include "embedded/sqlite_cursor.h"
 
+#include <QHash>
 #include <atomic>
 #include <memory>
 
@@ -47,6 +48,9 @@ private:
     std::atomic<bool> m_interrupted = false;
     SqliteConnection m_connection;
     SqliteCursors m_cursors;
+    // A run binds each of its statements more than once, and translating one is a pure function
+    // of its text that costs as much as a few hundred rows of the listing.
+    QHash<QString, QString> m_translations;
     // A read snapshot held past this backend must not touch its closed database.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

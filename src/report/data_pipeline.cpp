@@ -23,7 +23,10 @@ QVariant QueryPipeline::value(const QString& field) const {
         m_columns.clear();
         m_columnsOpening = m_query.openings();
     }
-    auto known = std::find_if(m_columns.begin(), m_columns.end(), [&](const auto& entry) { return entry.first == field; });
+    // A template names a field with the same text on every row: the same storage is the same name.
+    auto known = std::find_if(m_columns.begin(), m_columns.end(), [&](const auto& entry) {
+        return entry.first.constData() == field.constData() ? entry.first.size() == field.size() : entry.first == field;
+    });
     if (known == m_columns.end()) {
         const data::Field* column = m_fields.contains(field, Qt::CaseInsensitive) ? m_query.findField(field) : nullptr;
         known = m_columns.insert(m_columns.end(), {field, column ? column->index() : -1});

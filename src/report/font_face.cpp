@@ -115,7 +115,7 @@ FontFace::~FontFace() {
     hb_face_destroy(m_face);
 }
 
-uint16_t FontFace::glyph(char32_t character) {
+uint16_t FontFace::lookUpGlyph(char32_t character) {
     if (character < 0x10000) {
         int32_t& known = m_basicGlyphs[character];
         if (known < 0) {
@@ -227,8 +227,8 @@ FontSpecFaces& facesOf(const FontSpec& style) {
     // A report uses a handful of fonts: a scan beats building a key for every text.
     static std::vector<std::pair<FontSpec, std::unique_ptr<FontSpecFaces>>> known;
     for (auto& [knownStyle, faces] : known)
-        if (knownStyle.family == style.family && knownStyle.pointSize == style.pointSize &&
-            knownStyle.bold == style.bold && knownStyle.italic == style.italic)
+        if (knownStyle.pointSize == style.pointSize && knownStyle.bold == style.bold &&
+            knownStyle.italic == style.italic && knownStyle.family == style.family)
             return *faces;
     known.emplace_back(style, std::make_unique<FontSpecFaces>(style));
     return *known.back().second;

@@ -25,8 +25,12 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    // The glyph for a character, 0 when the face has none.
-    uint16_t glyph(char32_t character);
+    // The glyph for a character, 0 when the face has none. Inline for a character already
+    // looked up, as nearly every one of a listing is.
+    uint16_t glyph(char32_t character) {
+        if (character < m_basicGlyphs.size() && m_basicGlyphs[character] >= 0) return uint16_t(m_basicGlyphs[character]);
+        return lookUpGlyph(character);
+    }
     int advance(uint16_t glyph) const { return glyph < m_advances.size() ? m_advances[glyph] : 0; }
     int unitsPerEm() const { return m_unitsPerEm; }
     int glyphCount() const { return int(m_advances.size()); }
@@ -48,6 +52,7 @@ public:
 
 private:
     explicit FontFace(const QRawFont& font);
+    uint16_t lookUpGlyph(char32_t character);
 
     hb_face_t* m_face = nullptr;
     hb_font_t* m_font = nullptr;

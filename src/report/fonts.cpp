@@ -26,9 +26,12 @@ const Substitute substitutes[] = {
     {"Verdana", "DejaVu Sans", "fonts-dejavu-core"},
 };
 
-void reportMissingOnce(const QString& family, const char* package) {
-    static std::set<QString> reported;
-    if (!reported.insert(family).second) return;
+// Whether a family is installed is asked once: Qt asks the font configuration anew each time,
+// which costs a report run more than laying out a thousand rows. The answer holds for the
+// process once the bundled fonts are registered.
+void checkInstalledOnce(const QString& family, const char* package) {
+    static std::set<QString> checked;
+    if (!checked.insert(family).second || QFontDatabase::hasFamily(family)) return;
     qWarning("R214: a fonte \"%s\" não está instalada; as páginas usarão outra fonte. %s", qPrintable(family),
              qPrintable(missingFontAdvice(package)));
 }
@@ -53,7 +56,7 @@ QString installedFamily(const QString& family) {
     for (const Substitute& substitute : substitutes) {
         if (family.compare(QLatin1String(substitute.templateFamily), Qt::CaseInsensitive) != 0) continue;
         const QString installed = QLatin1String(substitute.installed);
-        if (!QFontDatabase::hasFamily(installed)) reportMissingOnce(installed, substitute.package);
+        checkInstalledOnce(installed, substitute.package);
         return installed;
     }
     return family;

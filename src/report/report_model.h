@@ -34,7 +34,12 @@ struct FontSpec {
     bool italic = false;
     QColor colour = Qt::black;
 
-    bool operator==(const FontSpec&) const = default;
+    // Size and weight first: a report's fonts mostly share the family and colour and differ in
+    // those, and every text of every row is matched to its font.
+    bool operator==(const FontSpec& other) const {
+        return pointSize == other.pointSize && bold == other.bold && italic == other.italic && family == other.family &&
+               colour == other.colour;
+    }
 };
 
 struct Label {

@@ -5,12 +5,6 @@
 
 namespace r214::report {
 
-namespace {
-
-const char hexDigits[] = "0123456789ABCDEF";
-
-}  // namespace
-
 PdfBuffer& PdfBuffer::operator<<(long long value) {
     char digits[24];
     int count = 0;
@@ -49,12 +43,6 @@ PdfBuffer& PdfBuffer::colourComponent(int value) {
         m_bytes.push_back(char('0' + thousandths / 10 % 10));
         if (thousandths % 10) m_bytes.push_back(char('0' + thousandths % 10));
     }
-    return *this;
-}
-
-PdfBuffer& PdfBuffer::hexGlyph(uint16_t glyph) {
-    const char digits[4] = {hexDigits[glyph >> 12], hexDigits[glyph >> 8 & 15], hexDigits[glyph >> 4 & 15], hexDigits[glyph & 15]};
-    m_bytes.append(digits, 4);
     return *this;
 }
 

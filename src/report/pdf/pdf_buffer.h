@@ -30,6 +30,13 @@ public:
         return *this;
     }
     PdfBuffer& operator<<(long long value);
+    // A 16-bit glyph id as four hexadecimal digits; inline, as every glyph of every page passes here.
+    PdfBuffer& hexGlyph(uint16_t glyph) {
+        static constexpr char digits[] = "0123456789ABCDEF";
+        const char hex[4] = {digits[glyph >> 12], digits[glyph >> 8 & 15], digits[glyph >> 4 & 15], digits[glyph & 15]};
+        m_bytes.append(hex, 4);
+        return *this;
+    }
     PdfBuffer& operator<<(int value) { return *this << static_cast<long long>(value); }
 
     // A number given in hundredths, written with no more decimals than it needs ("12.5", "-3").
@@ -38,8 +45,6 @@ public:
     PdfBuffer& points(long long micrometres) { return hundredths(pointHundredths(micrometres)); }
     // A colour component 0..255 as a fraction to three decimals.
     PdfBuffer& colourComponent(int value);
-    // A 16-bit glyph id as four hexadecimal digits.
-    PdfBuffer& hexGlyph(uint16_t glyph);
     // Text as a PDF text string: printable ASCII as a literal string, anything else UTF-16BE with
     // its byte-order mark, in hexadecimal.
     PdfBuffer& textString(const QString& text);

@@ -42,14 +42,14 @@ PdfFonts::DocumentFont& PdfFonts::entry(FontFace& face) {
         if (m_fonts[i].face == &face) return m_fonts[m_last = i];
     const size_t count = size_t(face.glyphCount());
     m_fonts.push_back({&face, "F" + QByteArray::number(qsizetype(m_fonts.size() + 1)), m_objects.reserve(),
-                       std::vector<char32_t>(count, 0), std::vector<bool>(count, false)});
+                       std::vector<char32_t>(count, 0), std::vector<std::uint8_t>(count, 0)});
     m_last = m_fonts.size() - 1;
     return m_fonts.back();
 }
 
 const QByteArray& PdfFonts::resourceName(FontFace& face) { return entry(face).resource; }
 
-void PdfFonts::use(FontFace& face, uint16_t glyph, char32_t character) {
+void PdfFonts::record(FontFace& face, uint16_t glyph, char32_t character) {
     DocumentFont& font = entry(face);
     if (glyph >= font.used.size() || font.used[glyph]) return;
     font.used[glyph] = true;

@@ -4,6 +4,7 @@
 #include "report/pdf/pdf_buffer.h"
 
 #include <QByteArray>
+#include <cstdint>
 #include <vector>
 
 namespace r214::report {
@@ -19,8 +20,15 @@ public:
 
     // The resource name ("F1", ...) of a face, given an object number on first use.
     const QByteArray& resourceName(FontFace& face);
-    // Records a glyph as drawn for the character it stands for.
-    void use(FontFace& face, uint16_t glyph, char32_t character);
+    // Records a glyph as drawn for the character it stands for. Every glyph of every page passes
+    // here, nearly always one of the last face already recorded: that answer is inline.
+    void use(FontFace& face, uint16_t glyph, char32_t character) {
+        if (m_last < m_fonts.size()) {
+            const DocumentFont& last = m_fonts[m_last];
+            if (last.face == &face && glyph < last.used.size() && last.used[glyph]) return;
+        }
+        record(face, glyph, character);
+    }
 
     // The font entries of the page resources: "/F1 12 0 R ...".
     void writeResources(PdfBuffer& out) const;
@@ -33,9 +41,10 @@ private:
         QByteArray resource;
         int object;
         std::vector<char32_t> characters;  // by glyph; 0 for glyphs drawn for no known character
-        std::vector<bool> used;
+        std::vector<std::uint8_t> used;    // by glyph
     };
 
+    void record(FontFace& face, uint16_t glyph, char32_t character);
     DocumentFont& entry(FontFace& face);
     void writeFont(const DocumentFont& font);
 

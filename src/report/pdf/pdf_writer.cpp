@@ -256,31 +256,33 @@ void PdfWriter::writeText(const TextFont& font, double left, double baseline) {
     m_content.hundredths(textY - m_text.lineY) << " Td\n";
     m_text.lineX = textX;
     m_text.lineY = textY;
-    bool inString = false;
-    for (const ShapedGlyph& glyph : m_shaped.glyphs) {
-        if (glyph.face != m_text.face || size != m_text.size) {
-            if (inString) m_content << "> Tj\n";
-            inString = false;
-            m_text.face = glyph.face;
+    const std::vector<ShapedGlyph>& glyphs = m_shaped.glyphs;
+    for (size_t i = 0; i < glyphs.size();) {
+        FontFace* face = glyphs[i].face;
+        if (face != m_text.face || size != m_text.size) {
+            m_text.face = face;
             m_text.size = size;
-            m_content << '/' << m_fonts.resourceName(*glyph.face) << ' ';
+            m_content << '/' << m_fonts.resourceName(*face) << ' ';
             m_content.hundredths(size) << " Tf\n";
         }
-        if (glyph.glyph == 0) {
+        if (glyphs[i].glyph == 0) {
             // A character no font has: an archive document may not draw the font's "missing"
             // glyph, so its place stays empty and the text after it where the layout put it.
-            if (inString) m_content << "> Tj\n";
-            inString = false;
             m_content << "[-";
-            m_content.hundredths((long long)glyph.face->advance(0) * 100000 / glyph.face->unitsPerEm()) << "] TJ\n";
+            m_content.hundredths((long long)face->advance(0) * 100000 / face->unitsPerEm()) << "] TJ\n";
+            ++i;
             continue;
         }
-        if (!inString) m_content << '<';
-        inString = true;
-        m_content.hexGlyph(glyph.glyph);
-        m_fonts.use(*glyph.face, glyph.glyph, glyph.character);
+        // One string for the glyphs of one face up to the next missing one.
+        size_t end = i;
+        while (end < glyphs.size() && glyphs[end].face == face && glyphs[end].glyph != 0) ++end;
+        m_content << '<';
+        for (; i < end; ++i) {
+            m_content.hexGlyph(glyphs[i].glyph);
+            m_fonts.use(*face, glyphs[i].glyph, glyphs[i].character);
+        }
+        m_content << "> Tj\n";
     }
-    if (inString) m_content << "> Tj\n";
 }
 
 void PdfWriter::finish() {
