@@ -17,15 +17,15 @@ namespace r214::testing {
 template <class Dialog>
 void whenModal(QObject* frame, std::function<void(Dialog*)> answer) {
     auto* poll = new QTimer(frame);
-    auto waited = std::make_shared<QElapsedTimer>();
-    waited->start();
+    QElapsedTimer waited;
+    waited.start();
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, waited, answer = std::move(answer)] {
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
             poll->stop();
             poll->deleteLater();
             answer(dialog);
-        } else if (waited->hasExpired(15000)) {
+        } else if (waited.hasExpired(15000)) {
             poll->stop();
             poll->deleteLater();
             ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " became the active modal widget";

@@ -30,6 +30,8 @@ public:
         return *this;
     }
     PdfBuffer& operator<<(long long value);
+    PdfBuffer& operator<<(int value) { return *this << static_cast<long long>(value); }
+
     // A 16-bit glyph id as four hexadecimal digits; inline, as every glyph of every page passes here.
     PdfBuffer& hexGlyph(uint16_t glyph) {
         static constexpr char digits[] = "0123456789ABCDEF";
@@ -37,7 +39,6 @@ public:
         m_bytes.append(hex, 4);
         return *this;
     }
-    PdfBuffer& operator<<(int value) { return *this << static_cast<long long>(value); }
 
     // A number given in hundredths, written with no more decimals than it needs ("12.5", "-3").
     PdfBuffer& hundredths(long long value);

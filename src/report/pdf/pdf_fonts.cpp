@@ -52,7 +52,7 @@ const QByteArray& PdfFonts::resourceName(FontFace& face) { return entry(face).re
 void PdfFonts::record(FontFace& face, uint16_t glyph, char32_t character) {
     DocumentFont& font = entry(face);
     if (glyph >= font.used.size() || font.used[glyph]) return;
-    font.used[glyph] = true;
+    font.used[glyph] = 1;
     font.characters[glyph] = character;
 }
 
