@@ -90,6 +90,11 @@ std::function<std::unique_ptr<Connection>()> Connection::siblingMaker() const {
     };
 }
 
+std::function<std::unique_ptr<Connection>()> Connection::sessionSiblingMaker() const {
+    if (!m_backend || !m_backend->siblingMaker()) return {};
+    return siblingMaker();
+}
+
 std::unique_ptr<ReadSnapshot> Connection::holdReadSnapshot() { return backend().holdReadSnapshot(); }
 
 std::unique_ptr<SharedReading> Connection::readTogether(const std::vector<Query*>& queries) {

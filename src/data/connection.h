@@ -71,6 +71,9 @@ public:
     // connection inside the same session when it can; otherwise each is a log-in like this
     // one's, after-connect hook included.
     std::function<std::unique_ptr<Connection>()> siblingMaker() const;
+    // The same, only where the engine gives a connection inside the same session; empty where
+    // each would be a log-in of its own.
+    std::function<std::unique_ptr<Connection>()> sessionSiblingMaker() const;
     // The engine's hold on what is committed now (see ReadSnapshot); null where it has none.
     std::unique_ptr<ReadSnapshot> holdReadSnapshot();
     // The queries' statements, as bound now, announced to the engine as read together (see

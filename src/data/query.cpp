@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/error.h"
+#include "data/read_ahead_cursor.h"
 #include "data/statement_parameters.h"
 
 
@@ -52,6 +53,14 @@ BoundStatement Query::bound() {
 std::unique_ptr<ResultCursor> Query::run() {
     const BoundStatement statement = bound();
     return m_connection->backend().run(statement.sql, statement.values);
+}
+
+std::unique_ptr<ResultCursor> Query::runForward() {
+    if (m_readAhead) {
+        if (auto makeSecond = m_connection->sessionSiblingMaker())
+            if (auto cursor = ReadAheadCursor::open(std::move(makeSecond), *m_readAhead, bound())) return cursor;
+    }
+    return run();
 }
 
 std::vector<Field> Query::fieldsOf(const ResultCursor& cursor) const {
@@ -109,7 +118,7 @@ void Query::open() {
 void Query::openForward() {
     if (m_active) return;
     if (m_beforeOpen) m_beforeOpen(*this);
-    m_cursor = run();
+    m_cursor = runForward();
     m_forward = true;
     m_fields = fieldsOf(*m_cursor);
     m_previousWasText.clear();
@@ -128,7 +137,7 @@ void Query::openForward() {
 
 std::unique_ptr<ResultCursor> Query::openCursor() {
     if (m_beforeOpen) m_beforeOpen(*this);
-    return run();
+    return runForward();
 }
 
 // The row read replaces the one held; past the last row the last one stays for whoever reads on,

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace r214::data {
@@ -41,6 +42,13 @@ public:
 
     // Runs before each open, before the parameters are bound.
     void setBeforeOpen(std::function<void(Query&)> hook) { m_beforeOpen = std::move(hook); }
+
+    // Has the rows read forward (openForward, openCursor) come from a second connection of the
+    // session, made without a new log-in, on a worker thread that reads them a batch ahead (see
+    // ReadAheadCursor); prepare runs there first. Where the engine makes no such connection, or
+    // it cannot be made, they are read on this query's connection as before.
+    void setReadAhead(std::function<void(Connection&)> prepare) { m_readAhead = std::move(prepare); }
+    void stopReadingAhead() { m_readAhead.reset(); }
 
     void open();
     void openForward();
@@ -88,6 +96,7 @@ public:
 
 private:
     std::unique_ptr<ResultCursor> run();
+    std::unique_ptr<ResultCursor> runForward();
     void refreshParams();
     std::vector<Field> fieldsOf(const ResultCursor& cursor) const;
     // Converts the cursor's row into row, which holds the previous row's values or nothing.
@@ -98,6 +107,7 @@ private:
     QStringList m_sql;
     std::vector<Param> m_params;
     std::function<void(Query&)> m_beforeOpen;
+    std::optional<std::function<void(Connection&)>> m_readAhead;
     bool m_active = false;
     std::vector<Field> m_fields;
     std::vector<std::vector<QVariant>> m_rows;

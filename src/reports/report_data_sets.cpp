@@ -91,8 +91,14 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters, Carca
         query->close();
         bindReportParameters(*query, parameters);
     }
+    const QStringList destinations = parameters.filtrarProcedencia ? destinationsOfTheRun() : QStringList();
+    // What a second connection of the session needs to read what this one reads: rows of the
+    // IN-list stay with the connection that inserted them.
+    const auto copyDestinations = [destinations](data::Connection& second) {
+        for (const QString& destination : destinations)
+            session::InsereClausulaIn(second, destinationsKey, session::VariantValue::text(destination));
+    };
     if (summaries == Summaries::Opened) {
-        const QStringList destinations = parameters.filtrarProcedencia ? destinationsOfTheRun() : QStringList();
         // The listing and the summaries add up only if they read one state of the database: a
         // carcass committed half-way through would be listed but not counted, or counted but not
         // listed.
@@ -103,14 +109,15 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters, Carca
         // reads the carcass rows (and, streamed, while the pages are laid out).
         m_summariesRead = m_connection.readTogether(reportQueries());
         const bool withTheListing = m_summariesRead && m_summariesRead->othersComeWithTheFirst();
-        m_summaries = std::make_unique<data::ParallelOpen>(
-            m_connection, summaryQueries(),
-            [destinations](data::Connection& second) {
-                for (const QString& destination : destinations)
-                    session::InsereClausulaIn(second, destinationsKey, session::VariantValue::text(destination));
-            },
-            !withTheListing && (!m_snapshot || m_snapshot->sharedWithSiblings()));
+        m_summaries = std::make_unique<data::ParallelOpen>(m_connection, summaryQueries(), copyDestinations,
+                                                           !withTheListing && (!m_snapshot || m_snapshot->sharedWithSiblings()));
     }
+    // The engine steps through the listing's joins on a worker while the rows already read are
+    // laid out or written; only where that worker reads the same state as this connection.
+    if (!m_snapshot || m_snapshot->sharedWithSiblings())
+        Q_Relatorio.setReadAhead(copyDestinations);
+    else
+        Q_Relatorio.stopReadingAhead();
     if (carcassRows == CarcassRows::Streamed)
         Q_Relatorio.openForward();
     else if (carcassRows == CarcassRows::Whole)

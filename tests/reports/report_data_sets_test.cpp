@@ -240,7 +240,9 @@ void expectSummariesReadOnceAsEachAlone(data::Connection& connection, reports::R
             }
             dataSets.awaitSummaries();
         }
-        EXPECT_EQ(r214::testing::embeddedSessionOf(connection)->sharedReadings() - before,
+        // Asked for before the listing is read, the summaries read the day once more, unless the
+        // rows read ahead of the listing have already fed them.
+        EXPECT_LE(r214::testing::embeddedSessionOf(connection)->sharedReadings() - before,
                   asked == Asked::BeforeTheListing ? 1 : 0);
         for (data::Query* summary : dataSets.summaryQueries()) {
             data::Query alone(connection);

@@ -1,0 +1,153 @@
+#include "data/error.h"
+#include "data/query.h"
+#include "data/row_reader.h"
+#include "embedded/embedded_database.h"
+#include "support/test_database.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace r214;
+using r214::testing::TestDatabase;
+
+namespace {
+
+// Numbers 1 to count, as many rows as several of the worker's batches hold, with a text, a
+// number with decimals, a NULL, an empty text, an accented one, and a blob in turn.
+QString numberedRows(int count) {
+    return QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
+                          "SELECT X, 'linha ' || X TEXTO, X / 4.0 METADE, "
+                          "CASE X % 4 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN 'AÇOUGUE ' || X ELSE x'00FF' END MISTO "
+                          "FROM C")
+        .arg(count);
+}
+
+class ReadAheadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database.commit();
+        connection = database.connect();
+    }
+
+    // Every row of the query read forward, each value with its type.
+    static std::vector<QVariantList> readForward(data::Query& query) {
+        std::vector<QVariantList> rows;
+        query.openForward();
+        for (; !query.eof(); query.next()) {
+            QVariantList row;
+            for (int column = 0; column < query.fieldCount(); ++column) row << query.field(column).value();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    TestDatabase database;
+    std::unique_ptr<data::Connection> connection;
+};
+
+}  // namespace
+
+TEST_F(ReadAheadTest, RowsReadAheadAreThoseReadHereValueForValue) {
+    data::Query here(*connection);
+    here.setSql({numberedRows(3000)});
+    data::Query ahead(*connection);
+    ahead.setSql({numberedRows(3000)});
+    const data::Connection* preparedOn = nullptr;
+    ahead.setReadAhead([&](data::Connection& second) { preparedOn = &second; });
+
+    const std::vector<QVariantList> expected = readForward(here);
+    const std::vector<QVariantList> read = readForward(ahead);
+    ASSERT_EQ(expected.size(), 3000u);
+    EXPECT_EQ(read, expected);
+    ASSERT_NE(preparedOn, nullptr);
+    EXPECT_NE(preparedOn, connection.get());
+    for (int column = 0; column < here.fieldCount(); ++column) {
+        EXPECT_EQ(ahead.field(column).fieldName(), here.field(column).fieldName());
+        EXPECT_EQ(ahead.field(column).dataType(), here.field(column).dataType());
+    }
+}
+
+// What a session keeps to one connection reaches the second one only through prepare; the
+// exporter's reader reads ahead as the report's listing does.
+TEST_F(ReadAheadTest, TheSecondConnectionReadsWhatPrepareCopiedThere) {
+    const auto fillInList = [](data::Connection& on) {
+        data::Query insert(on);
+        insert.setSql({QStringLiteral("INSERT INTO VELDA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (3, 'UE'), (3, 'CHN')")});
+        insert.execute();
+    };
+    fillInList(*connection);
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT CARACTER FROM VELDA.CLAUSULA_IN WHERE CHAVE = 3 ORDER BY CARACTER")});
+    query.setReadAhead(fillInList);
+    data::RowReader reader(query);
+    QStringList read;
+    while (reader.next()) read << reader.value(0).toString();
+    EXPECT_EQ(read, (QStringList{"CHN", "UE"}));
+
+    query.setReadAhead(nullptr);
+    data::RowReader unprepared(query);
+    EXPECT_FALSE(unprepared.next());
+}
+
+TEST_F(ReadAheadTest, AnErrorComesAfterTheRowsReadBeforeItAndStays) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 5000) "
+                                 "SELECT X, TO_CHAR(CASE WHEN X = 2500 THEN 'não é data' ELSE '2026-12-17 00:00:00' END, "
+                                 "'DD/MM/YYYY') DIA FROM C")});
+    query.setReadAhead(nullptr);
+    query.openForward();
+    int read = 0;
+    try {
+        for (; !query.eof(); query.next()) read = query.field(0).asInteger();
+        ADD_FAILURE() << "no error";
+    } catch (const data::Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("ORA-01722"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(read, 2499);
+    EXPECT_THROW(query.next(), data::Error);
+}
+
+TEST_F(ReadAheadTest, AStatementThatCannotRunFailsTheOpen) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("SELECT * FROM VELDA_PEC.NO_SUCH_TABLE")});
+    query.setReadAhead(nullptr);
+    try {
+        query.openForward();
+        ADD_FAILURE() << "no error";
+    } catch (const data::Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("NO_SUCH_TABLE"))) << error.message().toStdString();
+    }
+    EXPECT_FALSE(query.isActive());
+}
+
+// Closing a listing half read (a preview closed on its first page) neither waits for the rest nor
+// leaves the connection unusable; this one would count for many seconds.
+TEST_F(ReadAheadTest, ClosingHalfWayStopsTheWorker) {
+    data::Query query(*connection);
+    query.setSql({QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 2000000000) "
+                                 "SELECT X FROM C")});
+    query.setReadAhead(nullptr);
+    query.openForward();
+    for (int i = 0; i < 100; ++i) query.next();
+    EXPECT_EQ(query.field(0).asInteger(), 101);
+    query.close();
+
+    query.setSql({QStringLiteral("SELECT COUNT(*) FROM VELDA_PEC.RACA")});
+    query.openForward();
+    EXPECT_EQ(query.field(0).asInteger(), 0);
+}
+
+TEST_F(ReadAheadTest, WithoutASecondConnectionTheRowsAreReadHere) {
+    // The first connection attached the schema files at its log-in; a second one cannot now. The
+    // file is spoilt rather than removed: Windows removes no file a connection holds open.
+    QFile schema(embedded::schemaFilePath(database.folder(), QStringLiteral("VELDA_MAT")));
+    ASSERT_TRUE(schema.open(QIODevice::ReadWrite));
+    ASSERT_EQ(schema.write("not a database, not any more"), 28);
+    schema.close();
+    data::Query query(*connection);
+    query.setSql({numberedRows(100)});
+    query.setReadAhead(nullptr);
+    const std::vector<QVariantList> rows = readForward(query);
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows.back().front().toInt(), 100);
+}
