@@ -425,16 +425,17 @@ bool SharedGrouping::add(sqlite3_stmt* statement, Aggregation& aggregation) {
         key.clear();
         for (size_t c = 0; c < member.columns.size(); ++c) {
             if (member.grouping.columns[c].kind != GroupingColumn::Kind::Key) continue;
-            const int column = aggregation.positions[size_t(member.columns[c])];
-            const int type = sqlite3_column_type(statement, column);
+            // Looked up once for its type, bytes and size; the connection is one thread's.
+            sqlite3_value* value = sqlite3_column_value(statement, aggregation.positions[size_t(member.columns[c])]);
+            const int type = sqlite3_value_type(value);
             if (type == SQLITE_NULL) {
                 key += '\0';
                 continue;
             }
             // Numbers group and order by value across integer and real: not done here.
             if (type != SQLITE_TEXT) return false;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            const auto length = uint32_t(sqlite3_column_bytes(statement, column));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            const auto length = uint32_t(sqlite3_value_bytes(value));
             key += '\1';
             key.append(reinterpret_cast<const char*>(&length), sizeof length);
             key.append(text, length);

@@ -89,14 +89,17 @@ QVariant SqliteCursor::value(int column) const { return m_statement ? columnValu
 data::CellView SqliteCursor::cell(int column) const {
     using Kind = data::CellView::Kind;
     if (!m_statement) return {Kind::Null};
-    switch (sqlite3_column_type(m_statement, column)) {
+    // The column's value is looked up once, not once for its type, its bytes and its size: the
+    // connection is used by one thread, so the value needs none of the engine's locking.
+    sqlite3_value* value = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL: return {Kind::Null};
-    case SQLITE_INTEGER: return {Kind::Integer, sqlite3_column_int64(m_statement, column)};
-    case SQLITE_FLOAT: return {Kind::Real, 0, sqlite3_column_double(m_statement, column)};
+    case SQLITE_INTEGER: return {Kind::Integer, sqlite3_value_int64(value)};
+    case SQLITE_FLOAT: return {Kind::Real, 0, sqlite3_value_double(value)};
     case SQLITE_TEXT: {
         // The engine ends its texts with a NUL.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return {Kind::Text, 0, 0, QByteArrayView(text, sqlite3_column_bytes(m_statement, column))};
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return {Kind::Text, 0, 0, QByteArrayView(text, sqlite3_value_bytes(value))};
     }
     default: return {};
     }
