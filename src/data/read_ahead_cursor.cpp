@@ -18,15 +18,8 @@ constexpr size_t batchesAhead = 4;
 void ReadAheadCursor::Batch::clear() {
     cells.clear();
     texts.clear();
-    textSizes.clear();
     values.clear();
     rows = 0;
-}
-
-void ReadAheadCursor::Batch::pointAtTexts() {
-    auto size = textSizes.begin();
-    for (CellView& cell : cells)
-        if (cell.kind == CellView::Kind::Text) cell.text = QByteArrayView(texts.data() + cell.integer, *size++);
 }
 
 std::unique_ptr<ResultCursor> ReadAheadCursor::open(ConnectionMaker makeSecond, std::function<void(Connection&)> prepare,
@@ -128,7 +121,6 @@ void ReadAheadCursor::pump(ResultCursor& source) {
         } catch (...) {
             error = std::current_exception();
         }
-        batch->pointAtTexts();
         if (batch->rows) publish(std::move(batch));
         if (error) std::rethrow_exception(error);
         capacity = std::min(capacity * 2, largestBatchRows);
@@ -137,18 +129,24 @@ void ReadAheadCursor::pump(ResultCursor& source) {
 
 void ReadAheadCursor::copyRow(const ResultCursor& source, Batch& batch, size_t columns) {
     for (size_t column = 0; column < columns; ++column) {
-        CellView cell = source.cell(int(column));
-        if (cell.kind == CellView::Kind::Text) {
-            cell.integer = qint64(batch.texts.size());
-            batch.textSizes.push_back(cell.text.size());
+        const CellView cell = source.cell(int(column));
+        StoredCell& stored = batch.cells.emplace_back();
+        stored.kind = cell.kind;
+        switch (cell.kind) {
+        case CellView::Kind::Null: break;
+        case CellView::Kind::Integer: stored.integer = cell.integer; break;
+        case CellView::Kind::Real: stored.real = cell.real; break;
+        case CellView::Kind::Text:
+            stored.offset = batch.texts.size();
+            stored.size = quint32(cell.text.size());
             batch.texts.insert(batch.texts.end(), cell.text.begin(), cell.text.end());
             batch.texts.push_back('\0');
-            cell.text = {};
-        } else if (cell.kind == CellView::Kind::Other) {
-            cell.integer = qint64(batch.values.size());
+            break;
+        case CellView::Kind::Other:
+            stored.offset = batch.values.size();
             batch.values.push_back(source.value(int(column)));
+            break;
         }
-        batch.cells.push_back(cell);
     }
     ++batch.rows;
 }
@@ -192,15 +190,26 @@ bool ReadAheadCursor::next() {
     return true;
 }
 
+CellView ReadAheadCursor::cell(int column) const {
+    const StoredCell& stored = m_current->cells[m_row * m_names.size() + size_t(column)];
+    switch (stored.kind) {
+    case CellView::Kind::Integer: return {stored.kind, stored.integer};
+    case CellView::Kind::Real: return {stored.kind, 0, stored.real};
+    case CellView::Kind::Text:
+        return {stored.kind, 0, 0, QByteArrayView(m_current->texts.data() + stored.offset, qsizetype(stored.size))};
+    default: return {stored.kind};
+    }
+}
+
 // As the engine's own cursor gives a value of each kind of cell.
 QVariant ReadAheadCursor::value(int column) const {
-    const CellView value = cell(column);
-    switch (value.kind) {
+    const StoredCell& stored = m_current->cells[m_row * m_names.size() + size_t(column)];
+    switch (stored.kind) {
     case CellView::Kind::Null: return {};
-    case CellView::Kind::Integer: return value.integer;
-    case CellView::Kind::Real: return value.real;
-    case CellView::Kind::Text: return QString::fromUtf8(value.text);
-    case CellView::Kind::Other: return m_current->values[size_t(value.integer)];
+    case CellView::Kind::Integer: return stored.integer;
+    case CellView::Kind::Real: return stored.real;
+    case CellView::Kind::Text: return QString::fromUtf8(m_current->texts.data() + stored.offset, qsizetype(stored.size));
+    case CellView::Kind::Other: return m_current->values[stored.offset];
     }
     return {};
 }

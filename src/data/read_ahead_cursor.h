@@ -42,21 +42,28 @@ public:
     // Throws the statement's error once the rows read before it have been handed over.
     bool next() override;
     QVariant value(int column) const override;
-    CellView cell(int column) const override { return m_current->cells[m_row * m_names.size() + size_t(column)]; }
+    CellView cell(int column) const override;
     int rowsAffected() const override { return 0; }
 
 private:
-    // Rows as the engine held them, one cell after another; texts point into the batch's own
-    // bytes once it is full (while it fills, a text's cell holds where its bytes start, and its
-    // size stands in textSizes), and a value of another kind stands in values at the cell's integer.
+    // A cell as the engine held it, in a quarter of a view's room: a text by where its bytes
+    // stand in the batch, a value of another kind by where it stands in the batch's values.
+    struct StoredCell {
+        CellView::Kind kind;
+        quint32 size;
+        union {
+            qint64 integer;
+            double real;
+            size_t offset;
+        };
+    };
+    // Rows as the engine held them, one cell after another.
     struct Batch {
-        std::vector<CellView> cells;
+        std::vector<StoredCell> cells;
         std::vector<char> texts;
-        std::vector<qsizetype> textSizes;
         std::vector<QVariant> values;
         size_t rows = 0;
         void clear();
-        void pointAtTexts();
     };
     // How the worker's opening ended, for open() to learn.
     enum class Opening { Pending, Ready, NoConnection, Failed };
