@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
+#include <random>
 #include <stdexcept>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace r214::report;
 using r214::testing::RowsPipeline;
@@ -176,6 +179,37 @@ TEST(PageFlow, PagesAreMadeOnDemand) {
     EXPECT_LE(listing.pipeline.moves(), 5);
     EXPECT_FALSE(document.complete());
     EXPECT_FALSE(ReportDocument(listing.report).ensurePage(0));
+}
+
+// However figures are written, they read as the locale's own writer has them: in the plant's
+// locale and others that group in threes, and in those that group or write digits otherwise.
+TEST(DisplayFormat, FiguresReadAsTheLocaleWritesThem) {
+    const QLocale locales[] = {QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale::c(),
+                               QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Switzerland),
+                               QLocale(QLocale::Hindi, QLocale::India), QLocale(QLocale::Spanish, QLocale::Spain),
+                               QLocale(QLocale::Arabic, QLocale::Egypt)};
+    std::vector<double> values{0, -0.0, 0.005, -0.005, 0.015, 2.675, 999.995, -999.995, 1000, 1e12 + 0.5, -123456.785,
+                               99999999999999.0, 9999999999999.99, 1e15, -2.5e17, 0.0001};
+    std::mt19937_64 random(214);
+    std::uniform_real_distribution<double> weights(-2e6, 2e6);
+    for (int i = 0; i < 300; ++i) values.push_back(std::round(weights(random) * 1000) / 1000);
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        for (const char* format : {"0", "0.0", "0.00", "#,##0.00", "#,##0", "#,##0.000"}) {
+            const QString mask = QString::fromLatin1(format);
+            const qsizetype point = mask.indexOf(u'.');
+            const int decimals = point < 0 ? 0 : int(mask.size() - point - 1);
+            QLocale writer = locale;
+            writer.setNumberOptions(mask.contains(u',') ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+            for (const double value : values) {
+                const double scale = std::pow(10.0, decimals);
+                double rounded = std::round(value * scale) / scale;
+                if (rounded == 0) rounded = 0;
+                EXPECT_EQ(formatNumber(value, mask, locale), writer.toString(rounded, 'f', decimals))
+                    << format << " " << value;
+            }
+        }
+    }
 }
 
 TEST(DisplayFormat, NumbersAndDatesFollowTheLocale) {
