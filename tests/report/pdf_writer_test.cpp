@@ -425,6 +425,27 @@ TEST(PdfDevice, BookmarksOpenTheFirstPageOfTheirBandsAndTheDocumentOpensShowingT
     }
 }
 
+// Glyph ids go into literal strings as two bytes each: those of letters whose ids hold a byte the
+// string's syntax gives a meaning, ( ) \\ or a carriage return (in the fonts here E, F, y and *
+// among them), read back as the letters.
+TEST(PdfDevice, GlyphsWhoseBytesMeanSomethingInAStringReadBack) {
+    SKIP_WITHOUT_BUILD_MACHINE_READERS();
+    QTemporaryDir folder;
+    Report report;
+    report.header.height = 20 * mm;
+    const QString caption = QStringLiteral("EFy* (Fy) \\ Éy");
+    report.header.add(Label{.name = "probe", .caption = caption, .box = {0, 0, 120 * mm, 6 * mm}});
+    const QString path = folder.filePath(QStringLiteral("probe.pdf"));
+    writePdf(report, path);
+    const PdfObjects pdf(path);
+    const QJsonArray pages = pdf.dictionary(pdf.catalog()[QStringLiteral("/Pages")])[QStringLiteral("/Kids")].toArray();
+    const QByteArray content = pdf.streamData(pdf.dictionary(pages[0])[QStringLiteral("/Contents")]);
+    EXPECT_TRUE(content.contains("\\(") || content.contains("\\)") || content.contains("\\\\") || content.contains("\\r"))
+        << content.toStdString();
+    const ToolResult words = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_EQ(words.output.trimmed(), caption);
+}
+
 // An archive document may not draw a font's "missing character" glyph (glyph 0); a character no
 // installed font has (U+0378 is assigned to none) leaves its place empty.
 TEST(PdfDevice, ACharacterNoFontHasIsNotDrawnAsTheMissingGlyph) {
@@ -438,10 +459,20 @@ TEST(PdfDevice, ACharacterNoFontHasIsNotDrawnAsTheMissingGlyph) {
     const PdfObjects pdf(path);
     const QJsonArray pages = pdf.dictionary(pdf.catalog()[QStringLiteral("/Pages")])[QStringLiteral("/Kids")].toArray();
     const QString content = QString::fromLatin1(pdf.streamData(pdf.dictionary(pages[0])[QStringLiteral("/Contents")]));
+    // Glyph ids are two bytes each of a literal string, high byte first, with (, ) and \ escaped
+    // and a carriage return written as \r.
     int glyphs = 0;
-    for (auto shown = QRegularExpression(QStringLiteral("<([0-9A-F]*)> Tj")).globalMatch(content); shown.hasNext();) {
-        const QString hex = shown.next().captured(1);
-        for (int i = 0; i < hex.size(); i += 4, ++glyphs) EXPECT_NE(hex.mid(i, 4), QStringLiteral("0000")) << content.toStdString();
+    for (auto shown = QRegularExpression(QStringLiteral(R"(\(((?:[^\\()]|\\.)*)\) Tj)")).globalMatch(content); shown.hasNext();) {
+        const QString escaped = shown.next().captured(1);
+        QByteArray bytes;
+        for (qsizetype i = 0; i < escaped.size(); ++i) {
+            const bool escape = escaped[i] == u'\\';
+            if (escape) ++i;
+            bytes += escape && escaped[i] == u'r' ? '\r' : char(escaped[i].unicode());
+        }
+        ASSERT_EQ(bytes.size() % 2, 0) << content.toStdString();
+        for (qsizetype i = 0; i < bytes.size(); i += 2, ++glyphs)
+            EXPECT_NE(uint8_t(bytes[i]) << 8 | uint8_t(bytes[i + 1]), 0) << content.toStdString();
     }
     EXPECT_EQ(glyphs, 8);
     const ToolResult words = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});

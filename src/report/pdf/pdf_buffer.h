@@ -40,6 +40,16 @@ public:
         return *this;
     }
 
+    // A 16-bit glyph id as two bytes of a literal string, high byte first: half the bytes of its
+    // hexadecimal form, and so half the work for the compressor. The three bytes the string's
+    // syntax gives a meaning are escaped, and so is a carriage return, which a reader would take
+    // for a line feed.
+    PdfBuffer& literalGlyph(uint16_t glyph) {
+        literalByte(char(glyph >> 8));
+        literalByte(char(glyph & 0xFF));
+        return *this;
+    }
+
     // A number given in hundredths, written with no more decimals than it needs ("12.5", "-3").
     PdfBuffer& hundredths(long long value);
     // A length in micrometres written in points, to the hundredth of a point.
@@ -57,6 +67,19 @@ public:
     }
 
 private:
+    void literalByte(char byte) {
+        switch (byte) {
+        case '(':
+        case ')':
+        case '\\':
+            m_bytes.push_back('\\');
+            m_bytes.push_back(byte);
+            break;
+        case '\r': m_bytes.append("\\r", 2); break;
+        default: m_bytes.push_back(byte);
+        }
+    }
+
     std::string m_bytes;
 };
 

@@ -276,12 +276,12 @@ void PdfWriter::writeText(const TextFont& font, double left, double baseline) {
         // One string for the glyphs of one face up to the next missing one.
         size_t end = i;
         while (end < glyphs.size() && glyphs[end].face == face && glyphs[end].glyph != 0) ++end;
-        m_content << '<';
+        m_content << '(';
         for (; i < end; ++i) {
-            m_content.hexGlyph(glyphs[i].glyph);
+            m_content.literalGlyph(glyphs[i].glyph);
             m_fonts.use(*face, glyphs[i].glyph, glyphs[i].character);
         }
-        m_content << "> Tj\n";
+        m_content << ") Tj\n";
     }
 }
 
