@@ -228,7 +228,7 @@ FontSpecFaces& facesOf(const FontSpec& style) {
     static std::vector<std::pair<FontSpec, std::unique_ptr<FontSpecFaces>>> known;
     for (auto& [knownStyle, faces] : known)
         if (knownStyle.pointSize == style.pointSize && knownStyle.bold == style.bold &&
-            knownStyle.italic == style.italic && knownStyle.family == style.family)
+            knownStyle.italic == style.italic && knownStyle.sameFamily(style))
             return *faces;
     known.emplace_back(style, std::make_unique<FontSpecFaces>(style));
     return *known.back().second;

@@ -71,11 +71,13 @@ PageGenerator::PageGenerator(Report& report, QDateTime printTime)
     : m_report(report), m_printTime(std::move(printTime)) {}
 
 int PageGenerator::fontIndex(const FontSpec& font) {
-    // A report uses a handful of fonts: a scan beats building a key for every text.
-    for (size_t i = 0; i < m_fonts->size(); ++i)
-        if ((*m_fonts)[i] == font) return int(i);
+    // The texts of a row mostly share their font; a report uses a handful of fonts: a scan beats
+    // building a key for every text.
+    if (m_lastFont < m_fonts->size() && (*m_fonts)[m_lastFont] == font) return int(m_lastFont);
+    for (m_lastFont = 0; m_lastFont < m_fonts->size(); ++m_lastFont)
+        if ((*m_fonts)[m_lastFont] == font) return int(m_lastFont);
     m_fonts->push_back(font);
-    return int(m_fonts->size() - 1);
+    return int(m_lastFont);
 }
 
 void PageGenerator::start() {
@@ -168,7 +170,8 @@ void PageGenerator::addText(const Placement& at, const Box& box, const FontSpec&
         if (shown.isEmpty()) return;
     }
     if (fit.sizedWithin) area = sizedToText(area, alignment, textWidth(drawn, shown));
-    if (!(drawn == font)) area.translate(0, baselineShift(font, drawn, alignment));
+    // A figure too wide for its box is drawn at a smaller size, nothing else of its font changed.
+    if (drawn.pointSize != font.pointSize) area.translate(0, baselineShift(font, drawn, alignment));
     at.page.texts.push_back({area, fontIndex(drawn), int(alignment), shown});
 }
 

@@ -62,6 +62,7 @@ private:
     std::exception_ptr m_failure;
     int m_pageNumber = 0;
     std::shared_ptr<FontTable> m_fonts = std::make_shared<FontTable>();
+    size_t m_lastFont = 0;  // the font the last text took
     QStringList m_summedFields;
     QHash<QString, double> m_runningSums;
     QSet<const Band*> m_bookmarked;

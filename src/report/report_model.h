@@ -37,8 +37,13 @@ struct FontSpec {
     // Size and weight first: a report's fonts mostly share the family and colour and differ in
     // those, and every text of every row is matched to its font.
     bool operator==(const FontSpec& other) const {
-        return pointSize == other.pointSize && bold == other.bold && italic == other.italic && family == other.family &&
+        return pointSize == other.pointSize && bold == other.bold && italic == other.italic && sameFamily(other) &&
                colour == other.colour;
+    }
+    // A template's fonts hold one family text, shared: the same storage is the same family.
+    bool sameFamily(const FontSpec& other) const {
+        return (family.constData() == other.family.constData() && family.size() == other.family.size()) ||
+               family == other.family;
     }
 };
 

@@ -18,18 +18,26 @@ PdfBuffer& PdfBuffer::operator<<(long long value) {
     return *this;
 }
 
+// Written from the last digit back into a buffer of its own and appended at once: every text
+// and every rule of every page has two of these numbers and more.
 PdfBuffer& PdfBuffer::hundredths(long long value) {
-    if (value < 0) {
-        m_bytes.push_back('-');
-        value = -value;
-    }
-    *this << value / 100;
-    const int fraction = int(value % 100);
+    char text[32];
+    char* const end = text + sizeof text;
+    char* first = end;
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    const int fraction = int(magnitude % 100);
+    magnitude /= 100;
     if (fraction) {
-        m_bytes.push_back('.');
-        m_bytes.push_back(char('0' + fraction / 10));
-        if (fraction % 10) m_bytes.push_back(char('0' + fraction % 10));
+        if (fraction % 10) *--first = char('0' + fraction % 10);
+        *--first = char('0' + fraction / 10);
+        *--first = '.';
     }
+    do {
+        *--first = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *--first = '-';
+    m_bytes.append(first, size_t(end - first));
     return *this;
 }
 
