@@ -10,6 +10,8 @@ namespace r214::data {
 namespace {
 
 constexpr int maxScale = 18;
+// The decimals a value is first tried with before it is written out in full.
+constexpr int fewDecimals = 6;
 constexpr std::int64_t powersOfTen[maxScale + 1] = {
     1,
     10,
@@ -50,6 +52,15 @@ void DecimalSum::add(double value) {
         if (std::abs(value) < 9223372036854775808.0) return addDecimal({std::int64_t(value), 0}, false);
         m_inexact = true;
         return;
+    }
+    // A value read from a decimal column is nearly always a few decimals: the first scale at
+    // which it is the double nearest a whole number of units under 10^15 gives those units. That
+    // decimal has at most 15 digits and lies within half the double's last place of it, so it is
+    // the 15-digit decimal the general way below reads, with no trailing zeros.
+    for (int scale = 1; scale <= fewDecimals; ++scale) {
+        const double units = std::round(value * double(powersOfTen[scale]));
+        if (std::abs(units) < 1e15 && units / double(powersOfTen[scale]) == value)
+            return addDecimal({std::int64_t(units), scale}, false);
     }
     // The 15 significant digits, "-d.ddddddddddddddde-dd", read as units and a scale.
     char text[32];

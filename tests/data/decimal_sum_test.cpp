@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -120,5 +123,30 @@ TEST(DecimalSum, WhatDoesNotFitGoesOnInFloatingPoint) {
             else
                 EXPECT_EQ(sum.value(), c.expected);
         }
+    }
+}
+
+// A value read from a decimal column counts as that decimal, whether it has a few decimals or
+// many: fifty of them add up to the double nearest their exact sum.
+TEST(DecimalSum, AValueCountsAsTheDecimalItWasReadFrom) {
+    std::mt19937_64 random(214);
+    std::uniform_int_distribution<std::int64_t> unitsOf(-999'999'999, 999'999'999);
+    std::uniform_int_distribution<int> scaleOf(1, 9);
+    for (int round = 0; round < 200; ++round) {
+        DecimalSum sum;
+        std::int64_t billionths = 0;  // the exact sum, in units of 10^-9
+        for (int i = 0; i < 50; ++i) {
+            const std::int64_t units = unitsOf(random);
+            const int scale = scaleOf(random);
+            sum.add(double(units) / std::pow(10.0, scale));
+            billionths += units * std::int64_t(std::pow(10.0, 9 - scale));
+        }
+        const std::int64_t magnitude = billionths < 0 ? -billionths : billionths;
+        char digits[40];
+        std::snprintf(digits, sizeof digits, "%s%lld.%09lld", billionths < 0 ? "-" : "", (long long)(magnitude / 1'000'000'000),
+                      (long long)(magnitude % 1'000'000'000));
+        double expected = 0;
+        std::from_chars(digits, digits + std::strlen(digits), expected);
+        EXPECT_EQ(sum.value(), expected) << digits;
     }
 }
