@@ -12,8 +12,10 @@ namespace {
 
 constexpr size_t waitingJobs = 4;
 constexpr size_t flushSize = 1 << 18;
-// Level 3 takes a tenth less of a long day's processor time than 6 for a file a tenth bigger.
-constexpr int compressionLevel = 3;
+// Page content writes each glyph id as two bytes of a literal string, whose repeats the fastest
+// level finds nearly as well as level 3 does: on a long day it takes 8 % less of all the
+// processor time for a file 3 % bigger (level 3 took a tenth less than level 6 for a tenth more).
+constexpr int compressionLevel = 1;
 
 }  // namespace
 
