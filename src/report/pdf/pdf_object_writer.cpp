@@ -10,7 +10,12 @@ namespace r214::report {
 
 namespace {
 
-constexpr size_t waitingJobs = 4;
+// The writer's thread compresses faster than pages are laid out: woken for every object, it
+// would sleep again after each one, and a long day's wake-ups cost more than a page's
+// compression. It sleeps until a few objects wait, and the layout waits, when they are many,
+// until half of them are written.
+constexpr size_t waitingJobs = 16;
+constexpr size_t wakeWriterAt = 8;
 constexpr size_t flushSize = 1 << 18;
 // Page content writes each glyph id as two bytes of a literal string, whose repeats the fastest
 // level finds nearly as well as level 3 does: on a long day it takes 8 % less of all the
@@ -55,14 +60,16 @@ void PdfObjectWriter::enqueue(Job job) {
         throwIfFailed();
     }
     m_queue.push_back(std::move(job));
+    const bool wake = m_queue.size() == wakeWriterAt;
     lock.unlock();
-    m_changed.notify_all();
+    if (wake) m_changed.notify_all();
 }
 
 void PdfObjectWriter::run() {
     for (;;) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+        // Once awake, the thread writes until the queue is empty.
+        if (m_queue.empty()) m_changed.wait(lock, [this] { return m_queue.size() >= wakeWriterAt || m_stopping; });
         if (m_queue.empty()) return;
         Job job = std::move(m_queue.front());
         lock.unlock();
@@ -82,8 +89,9 @@ void PdfObjectWriter::run() {
         }
         lock.lock();
         m_queue.pop_front();
+        const bool wake = m_queue.size() == waitingJobs / 2 || m_queue.empty();
         lock.unlock();
-        m_changed.notify_all();
+        if (wake) m_changed.notify_all();
     }
 }
 
