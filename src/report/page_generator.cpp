@@ -106,7 +106,15 @@ bool PageGenerator::layOutNext(Page& page) {
     if (m_phase == Phase::Done) return false;
 
     const PageSetup& setup = m_report.page;
-    page = Page{++m_pageNumber, QSize(setup.paperWidth, setup.paperHeight), m_fonts, {}, {}, {}, {}};
+    // A caller that lays every page out into one Page keeps its lists' room from page to page.
+    page.number = ++m_pageNumber;
+    page.paper = QSize(setup.paperWidth, setup.paperHeight);
+    page.fonts = m_fonts;
+    page.rects.clear();
+    page.images.clear();
+    page.lines.clear();
+    page.texts.clear();
+    page.bookmarks.clear();
     DataPipeline* pipeline = m_report.pipeline;
     const Values rowValues = [pipeline](const QString& field) { return pipeline ? pipeline->value(field) : QVariant(); };
     const auto placement = [&](int y) { return Placement{page, setup.marginLeft, y, setup.printableWidth(), rowValues, m_runningSums}; };
@@ -158,10 +166,15 @@ void PageGenerator::addText(const Placement& at, const Box& box, const FontSpec&
     QRect area = absolute(box, at.x, at.y);
     const int width = fit.sizedWithin ? widthWithin(box, alignment, *fit.sizedWithin) : box.width;
     if (text.isEmpty() || width <= 0) return;
-    FontSpec drawn = font;
-    QString shown = text;
+    // Every text of every row passes here: its font is copied only when it is drawn smaller.
+    std::optional<FontSpec> smaller;
+    QString shown;
     if (fit.figures) {
-        drawn = figureFont(font, text, width);
+        shown = text;
+        if (const double size = figureSize(font, text, width); size != font.pointSize) {
+            smaller = font;
+            smaller->pointSize = size;
+        }
     } else {
         // What stands beside a text in the template (the SIF beside the destinations, the next
         // column) must stay readable: a text too long for its place is cut with "…". The whole
@@ -169,10 +182,10 @@ void PageGenerator::addText(const Placement& at, const Box& box, const FontSpec&
         shown = elidedToWidth(font, text, width);
         if (shown.isEmpty()) return;
     }
+    const FontSpec& drawn = smaller ? *smaller : font;
     if (fit.sizedWithin) area = sizedToText(area, alignment, textWidth(drawn, shown));
-    // A figure too wide for its box is drawn at a smaller size, nothing else of its font changed.
-    if (drawn.pointSize != font.pointSize) area.translate(0, baselineShift(font, drawn, alignment));
-    at.page.texts.push_back({area, fontIndex(drawn), int(alignment), shown});
+    if (smaller) area.translate(0, baselineShift(font, drawn, alignment));
+    at.page.texts.push_back({area, fontIndex(drawn), int(alignment), std::move(shown)});
 }
 
 void PageGenerator::layoutElement(Element& element, const Band& band, const Placement& at) {

@@ -106,13 +106,13 @@ QString elidedToWidth(const FontSpec& font, const QString& text, int width) {
 // rows and the exports is unchanged. Only figures far beyond any real day reach it (a total of
 // 10^18 kg, a count of 20 digits); the steps keep the sizes in use few, whatever the values.
 // Dates and times are held to the same rule.
-FontSpec figureFont(const FontSpec& font, const QString& figures, int width) {
+double figureSize(const FontSpec& font, const QString& figures, int width) {
     const int whole = textWidth(font, figures);
-    if (whole <= width) return font;
+    if (whole <= width) return font.pointSize;
     constexpr int smallestStepPercent = 60;
     for (int percent = std::clamp(int(20.0 * width / whole) * 5, smallestStepPercent, 95);; percent -= 5) {
         const FontSpec smaller = scaled(font, percent / 100.0);
-        if (textWidth(smaller, figures) <= width) return smaller;
+        if (textWidth(smaller, figures) <= width) return smaller.pointSize;
         if (percent == smallestStepPercent) break;
     }
     const double floor = smallestStepPercent / 100.0;
@@ -121,7 +121,7 @@ FontSpec figureFont(const FontSpec& font, const QString& figures, int width) {
     const double ratio = double(width) / textWidth(scaled(font, floor), figures);
     for (int tenths = std::max(1, int(std::ceil(std::log(ratio) / std::log(0.9))));; ++tenths) {
         const FontSpec smaller = scaled(font, floor * std::pow(0.9, tenths));
-        if (textWidth(smaller, figures) <= width) return smaller;
+        if (textWidth(smaller, figures) <= width) return smaller.pointSize;
     }
 }
 

@@ -14,9 +14,9 @@ namespace r214::report {
 // with "…" after it, without the spaces before the cut; empty when not even "…" fits.
 QString elidedToWidth(const FontSpec& font, const QString& text, int width);
 
-// The font a number or a date is drawn in to fit a width (more than 0) whole: the template's own
-// when it fits, smaller when it does not; the steps are in text_fit.cpp.
-FontSpec figureFont(const FontSpec& font, const QString& figures, int width);
+// The point size a number or a date is drawn at in its font to fit a width (more than 0) whole:
+// the font's own when it fits, smaller when it does not; the steps are in text_fit.cpp.
+double figureSize(const FontSpec& font, const QString& figures, int width);
 
 // A stretch across a band, in the band's micrometres.
 struct Span {
