@@ -129,7 +129,7 @@ void ReadAheadCursor::pump(ResultCursor& source) {
 
 void ReadAheadCursor::copyRow(const ResultCursor& source, Batch& batch, size_t columns) {
     for (size_t column = 0; column < columns; ++column) {
-        const CellView cell = source.cell(int(column));
+        const CellView cell = source.cellToCopy(int(column));
         StoredCell& stored = batch.cells.emplace_back();
         stored.kind = cell.kind;
         switch (cell.kind) {

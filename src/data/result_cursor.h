@@ -35,6 +35,9 @@ public:
     virtual QVariant value(int column) const = 0;
     // The same value as the engine holds it, for a reader that copies nothing it need not.
     virtual CellView cell(int) const { return {}; }
+    // The same again for a reader that copies a text's bytes at once: they need no NUL after
+    // them, which an engine may have to copy a text to add.
+    virtual CellView cellToCopy(int column) const { return cell(column); }
     // How many rows the statement changed.
     virtual int rowsAffected() const = 0;
 };

@@ -178,6 +178,7 @@ public:
     }
     QVariant value(int column) const override { return m_rows->value(column); }
     data::CellView cell(int column) const override { return m_rows->cell(column); }
+    data::CellView cellToCopy(int column) const override { return m_rows->cellToCopy(column); }
     int rowsAffected() const override { return 0; }
 
 private:

@@ -105,6 +105,18 @@ data::CellView SqliteCursor::cell(int column) const {
     }
 }
 
+// A text read from a table stands in the engine's page without a NUL after it: asked for as text,
+// the engine copies it to add one; as a blob, the same UTF-8 bytes (every schema of a connection
+// has the main database's encoding) come as they stand.
+data::CellView SqliteCursor::cellToCopy(int column) const {
+    if (!m_statement) return {data::CellView::Kind::Null};
+    sqlite3_value* value = sqlite3_column_value(m_statement, column);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return cell(column);
+    const int size = sqlite3_value_bytes(value);
+    return {data::CellView::Kind::Text, 0, 0,
+            QByteArrayView(size ? static_cast<const char*>(sqlite3_value_blob(value)) : "", size)};
+}
+
 void SqliteCursors::releaseAll() {
     for (SqliteCursor* cursor : m_open) cursor->release();
     m_open.clear();

@@ -26,6 +26,7 @@ public:
     bool next() override;
     QVariant value(int column) const override;
     data::CellView cell(int column) const override;
+    data::CellView cellToCopy(int column) const override;
     int rowsAffected() const override { return m_changes; }
 
     // The engine's statement, standing on the row the cursor stands on.
