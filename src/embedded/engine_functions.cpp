@@ -5,6 +5,7 @@
 #include "embedded/oracle_date_format.h"
 
 #include <QDateTime>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -66,8 +67,17 @@ void toChar(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_value* value = argv[0];
     if (sqlite3_value_type(value) == SQLITE_NULL) return sqlite3_result_null(context);
     if (argc == 1) {
-        if (sqlite3_value_type(value) == SQLITE_INTEGER || sqlite3_value_type(value) == SQLITE_FLOAT)
-            return resultText(context, numberText(sqlite3_value_double(value)));
+        if (sqlite3_value_type(value) == SQLITE_INTEGER || sqlite3_value_type(value) == SQLITE_FLOAT) {
+            // A whole number, as a listing's lot on every row, is written as numberText writes it
+            // without a text of Qt's on the way.
+            const double number = sqlite3_value_double(value);
+            if (number == std::floor(number) && std::abs(number) < 1e15) {
+                char digits[24];
+                const char* end = std::to_chars(digits, digits + sizeof digits, qint64(number)).ptr;
+                return sqlite3_result_text64(context, digits, sqlite3_uint64(end - digits), SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            return resultText(context, numberText(number));
+        }
         return resultText(context, textOf(value));
     }
     DateParts date;
