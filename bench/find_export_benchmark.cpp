@@ -50,7 +50,13 @@ public:
     void next() override { ++m_current; }
     bool eof() const override { return m_current >= m_rows; }
     int recordCount() const override { return m_rows; }
-    QVariant value(const QString& field) const override {
+    const QVariant& value(const QString& field) const override {
+        m_value = computed(field);
+        return m_value;
+    }
+
+private:
+    QVariant computed(const QString& field) const {
         const int row = std::min(m_current, m_rows - 1);
         if (field == u"SEQUENCIA_ABATE") return row + 1;
         if (field == u"ESPECIE") return row % 5 ? QStringLiteral("Bovino") : QStringLiteral("Bubalino");
@@ -69,9 +75,9 @@ public:
         return {};
     }
 
-private:
     int m_rows;
     int m_current = 0;
+    mutable QVariant m_value;  // the value asked for last
 };
 
 class NoRows : public report::DataPipeline {
@@ -80,7 +86,10 @@ public:
     void next() override {}
     bool eof() const override { return true; }
     int recordCount() const override { return 0; }
-    QVariant value(const QString&) const override { return {}; }
+    const QVariant& value(const QString&) const override {
+        static const QVariant none;
+        return none;
+    }
 };
 
 void benchmarkFind() {

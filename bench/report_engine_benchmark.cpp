@@ -50,15 +50,17 @@ public:
     void next() override { ++m_current; }
     bool eof() const override { return m_current >= m_rows; }
     int recordCount() const override { return m_rows; }
-    QVariant value(const QString& field) const override {
+    const QVariant& value(const QString& field) const override {
+        m_value = QVariant();
         for (int column = 0; column < 9; ++column)
-            if (field == QLatin1String(fields[column])) return cell(std::min(m_current, m_rows - 1), column);
-        return {};
+            if (field == QLatin1String(fields[column])) m_value = cell(std::min(m_current, m_rows - 1), column);
+        return m_value;
     }
 
 private:
     int m_rows;
     int m_current = 0;
+    mutable QVariant m_value;  // the value asked for last
 };
 
 void buildListing(Report& report) {

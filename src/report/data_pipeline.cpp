@@ -17,8 +17,9 @@ bool QueryPipeline::eof() const { return !m_query.isActive() || m_query.eof(); }
 
 int QueryPipeline::recordCount() const { return m_query.isActive() ? m_query.recordCount() : 0; }
 
-QVariant QueryPipeline::value(const QString& field) const {
-    if (!m_query.isActive() || m_query.isEmpty()) return {};
+const QVariant& QueryPipeline::value(const QString& field) const {
+    static const QVariant none;
+    if (!m_query.isActive() || m_query.isEmpty()) return none;
     if (m_columnsOpening != m_query.openings()) {
         m_columns.clear();
         m_columnsOpening = m_query.openings();
@@ -31,7 +32,7 @@ QVariant QueryPipeline::value(const QString& field) const {
         const data::Field* column = m_fields.contains(field, Qt::CaseInsensitive) ? m_query.findField(field) : nullptr;
         known = m_columns.insert(m_columns.end(), {field, column ? column->index() : -1});
     }
-    if (known->second < 0) return {};
+    if (known->second < 0) return none;
     return m_query.value(std::min(m_query.recNo(), m_query.recordCount() - 1), known->second);
 }
 

@@ -20,7 +20,9 @@ public:
     virtual void next() = 0;
     virtual bool eof() const = 0;
     virtual int recordCount() const = 0;
-    virtual QVariant value(const QString& field) const = 0;
+    // A field's value in the row the pipeline stands on, null for a field it lacks; valid until
+    // the pipeline moves (every text of every row reads one: no copy is made for it).
+    virtual const QVariant& value(const QString& field) const = 0;
 };
 
 // A pipeline over an open query of the data-access layer, with the field names it offers.
@@ -35,7 +37,7 @@ public:
     void next() override;
     bool eof() const override;
     int recordCount() const override;
-    QVariant value(const QString& field) const override;
+    const QVariant& value(const QString& field) const override;
 
 private:
     QString m_name;

@@ -116,7 +116,10 @@ bool PageGenerator::layOutNext(Page& page) {
     page.texts.clear();
     page.bookmarks.clear();
     DataPipeline* pipeline = m_report.pipeline;
-    const Values rowValues = [pipeline](const QString& field) { return pipeline ? pipeline->value(field) : QVariant(); };
+    const Values rowValues = [pipeline](const QString& field) -> const QVariant& {
+        static const QVariant none;
+        return pipeline ? pipeline->value(field) : none;
+    };
     const auto placement = [&](int y) { return Placement{page, setup.marginLeft, y, setup.printableWidth(), rowValues, m_runningSums}; };
     const int footerTop = setup.paperHeight - setup.marginBottom - m_report.footer.height;
 
@@ -199,7 +202,7 @@ void PageGenerator::layoutElement(Element& element, const Band& band, const Plac
             if constexpr (std::is_same_v<T, Label>) {
                 addText(at, e.box, e.font, e.alignment, e.caption, {false, roomIfSized(e.autoSize)});
             } else if constexpr (std::is_same_v<T, DataField>) {
-                const QVariant value = e.pipeline ? e.pipeline->value(e.field) : at.values(e.field);
+                const QVariant& value = e.pipeline ? e.pipeline->value(e.field) : at.values(e.field);
                 addText(at, e.box, e.font, e.alignment, formatValue(value, e.displayFormat, m_locale),
                         {printsInFigures(value, e.displayFormat), roomIfSized(e.autoSize)});
             } else if constexpr (std::is_same_v<T, SystemValue>) {
@@ -256,13 +259,16 @@ void PageGenerator::layoutSubReport(const SubReport& sub, const Placement& at) {
     const int x = at.x + sub.box.left;
     int y = at.y + sub.box.top;
     const int limit = y + sub.box.height;
-    const Values none = [](const QString&) { return QVariant(); };
+    const Values none = [](const QString&) -> const QVariant& {
+        static const QVariant nothing;
+        return nothing;
+    };
     y += layoutBand(definition.title, Placement{at.page, x, y, definition.pageWidth, none, totals});
 
     const int detailHeight = std::max(1, definition.detail.height);
     const int capacity = std::max(0, (limit - y - definition.summary.height) / detailHeight);
     const int shown = rows <= capacity ? rows : std::max(0, capacity - 1);
-    const Values rowValues = [pipeline](const QString& field) { return pipeline->value(field); };
+    const Values rowValues = [pipeline](const QString& field) -> const QVariant& { return pipeline->value(field); };
     if (pipeline) pipeline->first();
     QHash<QString, double> leftOut = totals;
     for (int row = 0; row < shown; ++row, pipeline->next()) {
@@ -277,10 +283,15 @@ void PageGenerator::layoutSubReport(const SubReport& sub, const Placement& at) {
                 break;
             }
         const int remaining = rows - shown;
-        const Values overflow = [&](const QString& field) -> QVariant {
-            if (field == descriptionField) return QStringLiteral("+ %1 ...").arg(remaining);
-            if (summed.contains(field)) return leftOut.value(field);
-            return {};
+        QVariant shownValue;
+        const Values overflow = [&](const QString& field) -> const QVariant& {
+            if (field == descriptionField)
+                shownValue = QStringLiteral("+ %1 ...").arg(remaining);
+            else if (summed.contains(field))
+                shownValue = leftOut.value(field);
+            else
+                shownValue = QVariant();
+            return shownValue;
         };
         y += layoutBand(definition.detail, Placement{at.page, x, y, definition.pageWidth, overflow, totals});
     }

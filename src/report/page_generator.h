@@ -26,7 +26,8 @@ public:
 
 private:
     enum class Phase { NotStarted, Body, Summary, Done };
-    using Values = std::function<QVariant(const QString& field)>;
+    // A field's value for the band being laid out, valid while the band is.
+    using Values = std::function<const QVariant&(const QString& field)>;
 
     struct Placement {
         Page& page;

@@ -21,9 +21,12 @@ public:
     }
     bool eof() const override { return m_current >= int(m_rows.size()); }
     int recordCount() const override { return int(m_rows.size()); }
-    QVariant value(const QString& field) const override {
-        if (m_rows.empty()) return {};
-        return m_rows[size_t(std::min(m_current, int(m_rows.size()) - 1))].value(field);
+    const QVariant& value(const QString& field) const override {
+        static const QVariant none;
+        if (m_rows.empty()) return none;
+        const QVariantMap& row = m_rows[size_t(std::min(m_current, int(m_rows.size()) - 1))];
+        const auto found = row.constFind(field);
+        return found == row.constEnd() ? none : *found;
     }
     int moves() const { return m_moves; }
 
