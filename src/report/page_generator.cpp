@@ -165,30 +165,28 @@ int PageGenerator::layoutBand(Band& band, const Placement& at) {
 }
 
 void PageGenerator::addText(const Placement& at, const Box& box, const FontSpec& font, Qt::Alignment alignment,
-                            const QString& text, Fit fit) {
+                            QString text, Fit fit) {
     QRect area = absolute(box, at.x, at.y);
     const int width = fit.sizedWithin ? widthWithin(box, alignment, *fit.sizedWithin) : box.width;
     if (text.isEmpty() || width <= 0) return;
     // Every text of every row passes here: its font is copied only when it is drawn smaller.
     std::optional<FontSpec> smaller;
-    QString shown;
     if (fit.figures) {
-        shown = text;
         if (const double size = figureSize(font, text, width); size != font.pointSize) {
             smaller = font;
             smaller->pointSize = size;
         }
-    } else {
+    } else if (textWidth(font, text) > width) {
         // What stands beside a text in the template (the SIF beside the destinations, the next
         // column) must stay readable: a text too long for its place is cut with "…". The whole
         // text stays in the rows and the exports.
-        shown = elidedToWidth(font, text, width);
-        if (shown.isEmpty()) return;
+        text = elidedToWidth(font, text, width);
+        if (text.isEmpty()) return;
     }
     const FontSpec& drawn = smaller ? *smaller : font;
-    if (fit.sizedWithin) area = sizedToText(area, alignment, textWidth(drawn, shown));
+    if (fit.sizedWithin) area = sizedToText(area, alignment, textWidth(drawn, text));
     if (smaller) area.translate(0, baselineShift(font, drawn, alignment));
-    at.page.texts.push_back({area, fontIndex(drawn), int(alignment), std::move(shown)});
+    at.page.texts.push_back({area, fontIndex(drawn), int(alignment), std::move(text)});
 }
 
 void PageGenerator::layoutElement(Element& element, const Band& band, const Placement& at) {

@@ -51,8 +51,9 @@ private:
         bool figures = false;
         std::optional<Span> sizedWithin;
     };
-    void addText(const Placement& at, const Box& box, const FontSpec& font, Qt::Alignment alignment,
-                 const QString& text, Fit fit);
+    // The text is the page's own from here: a row's formatted value moves in, uncopied.
+    void addText(const Placement& at, const Box& box, const FontSpec& font, Qt::Alignment alignment, QString text,
+                 Fit fit);
     int fontIndex(const FontSpec& font);
 
     Report& m_report;  // the caller's, for the generator's whole life
