@@ -52,6 +52,20 @@ void PdfObjectWriter::addStream(int object, std::string dictionary, std::string 
     enqueue({object, std::move(dictionary), std::move(stream), true, compress});
 }
 
+std::string PdfObjectWriter::spareStream() {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_spareStreams.empty()) {
+            std::string stream = std::move(m_spareStreams.back());
+            m_spareStreams.pop_back();
+            return stream;
+        }
+    }
+    std::string stream;
+    stream.reserve(1 << 16);
+    return stream;
+}
+
 void PdfObjectWriter::enqueue(Job job) {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.size() < waitingJobs || m_failed; });
@@ -88,6 +102,10 @@ void PdfObjectWriter::run() {
             }
         }
         lock.lock();
+        if (job.isStream && m_spareStreams.size() < waitingJobs) {
+            std::string& spare = m_spareStreams.emplace_back(std::move(job.stream));
+            spare.clear();
+        }
         m_queue.pop_front();
         const bool wake = m_queue.size() == waitingJobs / 2 || m_queue.empty();
         lock.unlock();

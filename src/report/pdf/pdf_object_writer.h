@@ -19,7 +19,7 @@ struct libdeflate_compressor;
 namespace r214::report {
 
 // Writes numbered PDF objects to a device in the order they are handed over, compressing their
-// streams (libdeflate, level 3) on a worker thread so that laying out the next page and
+// streams (libdeflate, level 1) on a worker thread so that laying out the next page and
 // compressing the last one overlap. At most a few objects wait, so memory stays flat whatever
 // the page count. The device must stay open until finish() or destruction.
 class PdfObjectWriter {
@@ -38,6 +38,9 @@ public:
     // write's error when an earlier write failed.
     void add(int object, std::string dictionary);
     void addStream(int object, std::string dictionary, std::string stream, bool compress = true);
+    // An empty string with the room of a stream already written, for the next one: a page's
+    // content then needs no new memory, and none is freed on the worker's side.
+    std::string spareStream();
 
     // Writes the cross-reference table and trailer (with the file's identifier) after every
     // queued object, and flushes. Throws when any write failed.
@@ -75,6 +78,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_queue;
+    std::vector<std::string> m_spareStreams;
     bool m_stopping = false;
     bool m_failed = false;
     std::thread m_worker;

@@ -91,8 +91,7 @@ void PdfWriter::addPage(const Page& page) {
         m_fontTable = page.fonts;
         m_textFonts.clear();
     }
-    m_content.clear();
-    m_content.bytes().reserve(1 << 16);
+    m_content.bytes() = m_objects.spareStream();
     m_fillColour = qRgb(0, 0, 0);
     writeRects(page);
     writeImages(page);
