@@ -6,6 +6,7 @@
 #include "session/preferences.h"
 #include "support/modal_dialog.h"
 #include "support/report_fixture.h"
+#include "support/user_folders.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -94,6 +95,9 @@ protected:
         return codes;
     }
 
+    // The folder an export is offered in is a preference: another test's, removed while this
+    // one's dialog is open, would take the name typed there away.
+    r214::testing::UserFolders user;
     r214::testing::TestDatabase database;
     std::unique_ptr<session::TGlobal_Library> session;
     std::unique_ptr<search::TF_PesquisaGlobal7Report> search;
