@@ -110,11 +110,11 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters, Carca
         m_summariesRead = m_connection.readTogether(reportQueries());
         const bool withTheListing = m_summariesRead && m_summariesRead->othersComeWithTheFirst();
         m_summaries = std::make_unique<data::ParallelOpen>(m_connection, summaryQueries(), copyDestinations,
-                                                           !withTheListing && (!m_snapshot || m_snapshot->sharedWithSiblings()));
+                                                           !withTheListing && secondConnectionsReadTheSame());
     }
     // The engine steps through the listing's joins on a worker while the rows already read are
     // laid out or written; only where that worker reads the same state as this connection.
-    if (!m_snapshot || m_snapshot->sharedWithSiblings())
+    if (secondConnectionsReadTheSame())
         Q_Relatorio.setReadAhead(copyDestinations);
     else
         Q_Relatorio.stopReadingAhead();
@@ -129,6 +129,9 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters, Carca
     Q_Cabecalho.open();
     if (carcassRows == CarcassRows::Whole && summaries == Summaries::Opened) awaitSummaries();
 }
+
+// Without a hold on one state each statement reads its own, wherever it runs.
+bool ReportDataSets::secondConnectionsReadTheSame() const { return !m_snapshot || m_snapshot->sharedWithSiblings(); }
 
 void ReportDataSets::awaitSummaries() {
     if (m_summariesSkipped) throw data::Error::internal(QStringLiteral("Os resumos não foram abertos nesta execução."));

@@ -108,6 +108,8 @@ public:
 private:
     // The destination codes the run put in the IN-list key the statements read.
     QStringList destinationsOfTheRun() const;
+    // Whether second connections of the session read what this run reads on the first.
+    bool secondConnectionsReadTheSame() const;
 
     data::Connection& m_connection;
     std::vector<PipelineDefinition> m_pipelines;

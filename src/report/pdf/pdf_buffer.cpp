@@ -54,6 +54,13 @@ PdfBuffer& PdfBuffer::colourComponent(int value) {
     return *this;
 }
 
+PdfBuffer& PdfBuffer::hexGlyph(uint16_t glyph) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const char hex[4] = {digits[glyph >> 12], digits[glyph >> 8 & 15], digits[glyph >> 4 & 15], digits[glyph & 15]};
+    m_bytes.append(hex, 4);
+    return *this;
+}
+
 PdfBuffer& PdfBuffer::textString(const QString& text) {
     // Plain ASCII reads the same in PDFDocEncoding and stays readable in the file.
     if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; })) {

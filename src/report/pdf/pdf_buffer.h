@@ -32,14 +32,6 @@ public:
     PdfBuffer& operator<<(long long value);
     PdfBuffer& operator<<(int value) { return *this << static_cast<long long>(value); }
 
-    // A 16-bit glyph id as four hexadecimal digits; inline, as every glyph of every page passes here.
-    PdfBuffer& hexGlyph(uint16_t glyph) {
-        static constexpr char digits[] = "0123456789ABCDEF";
-        const char hex[4] = {digits[glyph >> 12], digits[glyph >> 8 & 15], digits[glyph >> 4 & 15], digits[glyph & 15]};
-        m_bytes.append(hex, 4);
-        return *this;
-    }
-
     // A 16-bit glyph id as two bytes of a literal string, high byte first: half the bytes of its
     // hexadecimal form, and so half the work for the compressor. The three bytes the string's
     // syntax gives a meaning are escaped, and so is a carriage return, which a reader would take
@@ -56,6 +48,8 @@ public:
     PdfBuffer& points(long long micrometres) { return hundredths(pointHundredths(micrometres)); }
     // A colour component 0..255 as a fraction to three decimals.
     PdfBuffer& colourComponent(int value);
+    // A 16-bit glyph id as four hexadecimal digits (the fonts' character maps).
+    PdfBuffer& hexGlyph(uint16_t glyph);
     // Text as a PDF text string: printable ASCII as a literal string, anything else UTF-16BE with
     // its byte-order mark, in hexadecimal.
     PdfBuffer& textString(const QString& text);
