@@ -36,6 +36,13 @@ public:
     virtual bool othersComeWithTheFirst() const { return false; }
 };
 
+// Stretches of a statement's rows (see Backend::splitInOrder), and what keeps them one state.
+struct OrderedSplit {
+    std::vector<BoundStatement> stretches;
+    // Held until the stretches are read, where the connection held no state for them before.
+    std::unique_ptr<ReadSnapshot> hold;
+};
+
 // What differs between the database engines behind a connection: how a statement is rewritten
 // for the engine, how values are bound, and how the engine runs it and hands back its rows.
 class Backend {
@@ -71,6 +78,12 @@ public:
     // shared), when the engine can without logging in again; empty when it cannot. Each belongs
     // to the thread that makes it, and this backend may be gone by then.
     virtual std::function<std::unique_ptr<Backend>()> siblingMaker() const { return {}; }
+
+    // The statement's rows in stretches of its order, at most that many, each read by a statement
+    // of its own on a second connection of the session (see siblingMaker): read one after another,
+    // they give exactly its rows, from one state that every connection made while the split is
+    // kept reads. Empty where the engine sees no such cut, or none that pays.
+    virtual OrderedSplit splitInOrder(const BoundStatement&, int) { return {}; }
 
     // Pins what this connection reads from now on to what is committed now; null where the engine
     // keeps each statement to its own consistent view and nothing more can be had.

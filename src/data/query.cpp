@@ -57,8 +57,14 @@ std::unique_ptr<ResultCursor> Query::run() {
 
 std::unique_ptr<ResultCursor> Query::runForward() {
     if (m_readAhead) {
-        if (auto makeSecond = m_connection->sessionSiblingMaker())
-            if (auto cursor = ReadAheadCursor::open(std::move(makeSecond), *m_readAhead, bound())) return cursor;
+        if (auto makeSecond = m_connection->sessionSiblingMaker()) {
+            BoundStatement statement = bound();
+            OrderedSplit split;
+            if (const int stretches = ReadAheadCursor::stretchesWorthAsking())
+                split = m_connection->backend().splitInOrder(statement, stretches);
+            if (split.stretches.empty()) split.stretches.push_back(std::move(statement));
+            if (auto cursor = ReadAheadCursor::open(std::move(makeSecond), *m_readAhead, std::move(split))) return cursor;
+        }
     }
     return run();
 }

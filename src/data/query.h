@@ -45,8 +45,10 @@ public:
 
     // Has the rows read forward (openForward, openCursor) come from a second connection of the
     // session, made without a new log-in, on a worker thread that reads them a batch ahead (see
-    // ReadAheadCursor); prepare runs there first. Where the engine makes no such connection, or
-    // it cannot be made, they are read on this query's connection as before.
+    // ReadAheadCursor), or from several, each reading stretches of the rows where the engine
+    // splits the statement (see Backend::splitInOrder); prepare runs on each first. Where the
+    // engine makes no such connection, or it cannot be made, they are read on this query's
+    // connection as before.
     void setReadAhead(std::function<void(Connection&)> prepare) { m_readAhead = std::move(prepare); }
     void stopReadingAhead() { m_readAhead.reset(); }
 

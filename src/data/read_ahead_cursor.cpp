@@ -2,6 +2,8 @@
 
 #include "data/connection.h"
 
+#include <algorithm>
+
 namespace r214::data {
 
 namespace {
@@ -10,8 +12,16 @@ namespace {
 // which handing one over costs nothing beside reading it.
 constexpr size_t firstBatchRows = 16;
 constexpr size_t largestBatchRows = 512;
-// How far the worker may run ahead: memory stays flat however long the listing.
+// How far a lone worker may run ahead: memory stays flat however long the listing.
 constexpr size_t batchesAhead = 4;
+// Workers of a split each wait for the caller to reach their stretch; so that none stops before
+// it has read the stretch it is on, each may hold about a stretch (some thousands of rows).
+constexpr size_t batchesAheadOfEachOfSeveral = 16;
+// Stretches dealt out in turn even out what the workers read, however the rows fall.
+constexpr int stretchesPerWorker = 8;
+
+// The caller's thread is busy with the rows it is handed; up to five workers read beside it.
+size_t mostWorkers() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 6) - 1; }
 
 }  // namespace
 
@@ -20,18 +30,43 @@ void ReadAheadCursor::Batch::clear() {
     texts.clear();
     values.clear();
     rows = 0;
+    endsStretch = false;
+}
+
+int ReadAheadCursor::stretchesWorthAsking() {
+    const size_t workers = mostWorkers();
+    return workers > 1 ? int(workers) * stretchesPerWorker : 0;
 }
 
 std::unique_ptr<ResultCursor> ReadAheadCursor::open(ConnectionMaker makeSecond, std::function<void(Connection&)> prepare,
-                                                    BoundStatement statement) {
+                                                    OrderedSplit split) {
     std::unique_ptr<ReadAheadCursor> cursor(new ReadAheadCursor);
     ReadAheadCursor& self = *cursor;
-    self.m_worker = std::thread([&self, makeSecond = std::move(makeSecond), prepare = std::move(prepare),
-                                 statement = std::move(statement)] { self.work(makeSecond, prepare, statement); });
+    self.m_stretches = std::move(split.stretches);
+    self.m_hold = std::move(split.hold);
+    const size_t workers = std::min(self.m_stretches.size(), mostWorkers());
+    self.m_batchesAhead = workers > 1 ? batchesAheadOfEachOfSeveral : batchesAhead;
+    for (size_t first = 0; first < workers; ++first) {
+        self.m_workers.push_back(std::make_unique<Worker>());
+        self.m_workers.back()->first = first;
+    }
+    for (const auto& worker : self.m_workers)
+        worker->thread = std::thread([&self, &worker = *worker, makeSecond, prepare] { self.work(worker, makeSecond, prepare); });
     std::unique_lock lock(self.m_lock);
-    self.m_changed.wait(lock, [&] { return self.m_opening != Opening::Pending; });
-    const Opening opening = self.m_opening;
-    const std::exception_ptr error = self.m_error;
+    self.m_changed.wait(lock, [&] {
+        return std::none_of(self.m_workers.begin(), self.m_workers.end(),
+                            [](const auto& worker) { return worker->opening == Opening::Pending; });
+    });
+    Opening opening = Opening::Ready;
+    std::exception_ptr error;
+    for (const auto& worker : self.m_workers)
+        if (worker->opening == Opening::NoConnection) {
+            opening = Opening::NoConnection;
+            break;
+        } else if (worker->opening == Opening::Failed && !error) {
+            opening = Opening::Failed;
+            error = worker->error;
+        }
     lock.unlock();
     switch (opening) {
     case Opening::Ready: return cursor;
@@ -44,19 +79,21 @@ ReadAheadCursor::~ReadAheadCursor() {
     m_stop = true;
     {
         const std::lock_guard lock(m_lock);
-        if (m_second && m_second->isOpen()) m_second->backend().interrupt();
+        for (const auto& worker : m_workers)
+            if (worker->second && worker->second->isOpen()) worker->second->backend().interrupt();
     }
     m_changed.notify_all();
-    if (m_worker.joinable()) m_worker.join();
+    for (const auto& worker : m_workers)
+        if (worker->thread.joinable()) worker->thread.join();
 }
 
-void ReadAheadCursor::work(const ConnectionMaker& makeSecond, const std::function<void(Connection&)>& prepare,
-                           const BoundStatement& statement) {
-    const auto settle = [this](Opening opening, std::exception_ptr error) {
+void ReadAheadCursor::work(Worker& worker, const ConnectionMaker& makeSecond, const std::function<void(Connection&)>& prepare) {
+    const auto settle = [&](Opening opening, std::exception_ptr error) {
         {
             const std::lock_guard lock(m_lock);
-            m_opening = opening;
-            m_error = std::move(error);
+            worker.opening = opening;
+            worker.error = std::move(error);
+            if (opening != Opening::Ready) worker.second = nullptr;
         }
         m_changed.notify_all();
     };
@@ -71,21 +108,22 @@ void ReadAheadCursor::work(const ConnectionMaker& makeSecond, const std::functio
     }
     {
         const std::lock_guard lock(m_lock);
-        m_second = second.get();
+        worker.second = second.get();
     }
+    const auto run = [&](size_t stretch) {
+        const BoundStatement& statement = m_stretches[stretch];
+        return second->backend().run(statement.sql, statement.values);
+    };
     std::unique_ptr<ResultCursor> source;
     try {
-        source = second->backend().run(statement.sql, statement.values);
-        for (int column = 0; column < source->columnCount(); ++column) {
-            m_names.push_back(source->columnName(column));
-            m_types.push_back(source->columnType(column));
-        }
+        source = run(worker.first);
+        if (worker.first == 0)
+            for (int column = 0; column < source->columnCount(); ++column) {
+                m_names.push_back(source->columnName(column));
+                m_types.push_back(source->columnType(column));
+            }
     } catch (...) {
         source.reset();
-        {
-            const std::lock_guard lock(m_lock);
-            m_second = nullptr;
-        }
         settle(Opening::Failed, std::current_exception());
         return;
     }
@@ -93,27 +131,31 @@ void ReadAheadCursor::work(const ConnectionMaker& makeSecond, const std::functio
 
     std::exception_ptr error;
     try {
-        pump(*source);
+        for (size_t stretch = worker.first;;) {
+            pump(worker, *source, stretch == 0 ? firstBatchRows : largestBatchRows);
+            // Each source goes before the next starts, and the last before the end is told: an
+            // engine may finish work there that the caller's next statements rely on.
+            source.reset();
+            stretch += m_workers.size();
+            if (stretch >= m_stretches.size() || m_stop) break;
+            source = run(stretch);
+        }
     } catch (...) {
         error = std::current_exception();
     }
-    // The source goes before the end is told: an engine may finish work there that the caller's
-    // next statements rely on.
     source.reset();
     {
         const std::lock_guard lock(m_lock);
-        m_error = std::move(error);
-        m_finished = true;
-        m_second = nullptr;
+        worker.error = std::move(error);
+        worker.finished = true;
+        worker.second = nullptr;
     }
     m_changed.notify_all();
 }
 
-void ReadAheadCursor::pump(ResultCursor& source) {
-    const size_t columns = m_names.size();
-    size_t capacity = firstBatchRows;
-    bool more = true;
-    while (more && !m_stop) {
+void ReadAheadCursor::pump(Worker& worker, ResultCursor& source, size_t capacity) {
+    const auto columns = size_t(source.columnCount());
+    for (bool more = true; more && !m_stop; capacity = std::min(capacity * 2, largestBatchRows)) {
         std::unique_ptr<Batch> batch = spareBatch();
         std::exception_ptr error;
         try {
@@ -121,9 +163,9 @@ void ReadAheadCursor::pump(ResultCursor& source) {
         } catch (...) {
             error = std::current_exception();
         }
-        if (batch->rows) publish(std::move(batch));
+        batch->endsStretch = !more && !error;
+        if (batch->rows || batch->endsStretch) publish(worker, std::move(batch));
         if (error) std::rethrow_exception(error);
-        capacity = std::min(capacity * 2, largestBatchRows);
     }
 }
 
@@ -136,12 +178,22 @@ void ReadAheadCursor::copyRow(const ResultCursor& source, Batch& batch, size_t c
         case CellView::Kind::Null: break;
         case CellView::Kind::Integer: stored.integer = cell.integer; break;
         case CellView::Kind::Real: stored.real = cell.real; break;
-        case CellView::Kind::Text:
-            stored.offset = batch.texts.size();
+        case CellView::Kind::Text: {
             stored.size = quint32(cell.text.size());
+            // A listing repeats most of its texts from row to row (the line, its inspection
+            // service, the description tables' few values): a text as the row above has it is
+            // kept once.
+            const StoredCell* above = batch.rows ? &batch.cells[batch.cells.size() - 1 - columns] : nullptr;
+            if (above && above->kind == CellView::Kind::Text && above->size == stored.size &&
+                QByteArrayView(batch.texts.data() + above->offset, qsizetype(above->size)) == cell.text) {
+                stored.offset = above->offset;
+                break;
+            }
+            stored.offset = batch.texts.size();
             batch.texts.insert(batch.texts.end(), cell.text.begin(), cell.text.end());
             batch.texts.push_back('\0');
             break;
+        }
         case CellView::Kind::Other:
             stored.offset = batch.values.size();
             batch.values.push_back(source.value(int(column)));
@@ -164,11 +216,11 @@ std::unique_ptr<ReadAheadCursor::Batch> ReadAheadCursor::spareBatch() {
     return std::make_unique<Batch>();
 }
 
-void ReadAheadCursor::publish(std::unique_ptr<Batch> batch) {
+void ReadAheadCursor::publish(Worker& worker, std::unique_ptr<Batch> batch) {
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [&] { return m_ready.size() < batchesAhead || m_stop; });
+    m_changed.wait(lock, [&] { return worker.ready.size() < m_batchesAhead || m_stop; });
     if (m_stop) return;
-    m_ready.push_back(std::move(batch));
+    worker.ready.push_back(std::move(batch));
     lock.unlock();
     m_changed.notify_all();
 }
@@ -176,15 +228,22 @@ void ReadAheadCursor::publish(std::unique_ptr<Batch> batch) {
 bool ReadAheadCursor::next() {
     if (m_current && ++m_row < m_current->rows) return true;
     std::unique_lock lock(m_lock);
-    if (m_current) m_spare.push_back(std::move(m_current));
-    m_changed.wait(lock, [&] { return !m_ready.empty() || m_finished; });
-    if (m_ready.empty()) {
-        if (m_error) std::rethrow_exception(m_error);
-        return false;
-    }
-    m_current = std::move(m_ready.front());
-    m_ready.pop_front();
-    m_row = 0;
+    do {
+        if (m_current) {
+            if (m_current->endsStretch) ++m_stretch;
+            m_spare.push_back(std::move(m_current));
+        }
+        if (m_stretch >= m_stretches.size()) return false;
+        Worker& worker = *m_workers[m_stretch % m_workers.size()];
+        m_changed.wait(lock, [&] { return !worker.ready.empty() || worker.finished; });
+        if (worker.ready.empty()) {
+            if (worker.error) std::rethrow_exception(worker.error);
+            return false;
+        }
+        m_current = std::move(worker.ready.front());
+        worker.ready.pop_front();
+        m_row = 0;
+    } while (m_current->rows == 0);
     lock.unlock();
     m_changed.notify_all();
     return true;

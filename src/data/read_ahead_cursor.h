@@ -19,19 +19,25 @@ class Connection;
 
 // The rows of a statement run on a second connection of the session, made on a worker thread
 // that reads them a batch ahead of the caller: the engine steps through a listing's joins while
-// the caller converts and lays out the rows it already has. Each row is copied once, as the
-// engine held it, so the caller reads it as it would read the engine's own cursor.
+// the caller converts and lays out the rows it already has. A statement split into stretches
+// (see Backend::splitInOrder) is read by several workers, each on a connection of its own taking
+// every few stretches in turn, and comes to the caller in its order. Each row is copied once, as
+// the engine held it, so the caller reads it as it would read the engine's own cursor.
 class ReadAheadCursor final : public ResultCursor {
 public:
     using ConnectionMaker = std::function<std::unique_ptr<Connection>()>;
 
-    // Runs the statement on a connection makeSecond makes on the worker, after prepare (which
-    // copies there what a session keeps to one connection, such as IN-list rows); waits for its
-    // columns. Throws the statement's error; null when the second connection cannot be made, for
-    // the caller to read on its own connection.
+    // How many stretches to ask a split for, to keep this machine's workers busy and each one's
+    // memory small; none where it has room for one worker only.
+    static int stretchesWorthAsking();
+    // Runs the stretches on connections makeSecond makes on the workers, after prepare (which
+    // copies there what a session keeps to one connection, such as IN-list rows); waits for the
+    // columns. Throws the statement's error; null when a second connection cannot be made, for
+    // the caller to read on its own connection. The split's hold lasts as long as the cursor.
     static std::unique_ptr<ResultCursor> open(ConnectionMaker makeSecond, std::function<void(Connection&)> prepare,
-                                              BoundStatement statement);
-    // Stops the worker (the statement it is on is interrupted where the engine can) and waits for it.
+                                              OrderedSplit split);
+    // Stops the workers (the statements they are on are interrupted where the engine can) and
+    // waits for them.
     ~ReadAheadCursor() override;
     ReadAheadCursor(const ReadAheadCursor&) = delete;
     ReadAheadCursor& operator=(const ReadAheadCursor&) = delete;
@@ -63,39 +69,47 @@ private:
         std::vector<char> texts;
         std::vector<QVariant> values;
         size_t rows = 0;
+        bool endsStretch = false;  // the last of its stretch, maybe without rows
         void clear();
     };
-    // How the worker's opening ended, for open() to learn.
+    // How a worker's opening ended, for open() to learn.
     enum class Opening { Pending, Ready, NoConnection, Failed };
+    // One worker, reading the stretches first, first + workers, ...
+    struct Worker {
+        size_t first = 0;
+        Opening opening = Opening::Pending;
+        std::deque<std::unique_ptr<Batch>> ready;
+        bool finished = false;  // it has published its last batch
+        std::exception_ptr error;
+        Connection* second = nullptr;  // while it has it, for the destructor to interrupt
+        std::thread thread;
+    };
 
     ReadAheadCursor() = default;
-    void work(const ConnectionMaker& makeSecond, const std::function<void(Connection&)>& prepare,
-              const BoundStatement& statement);
-    // Reads the source's rows into batches until its end, an error or a stop.
-    void pump(ResultCursor& source);
+    void work(Worker& worker, const ConnectionMaker& makeSecond, const std::function<void(Connection&)>& prepare);
+    // Reads the source's rows into batches until its end, an error or a stop; the last ends the stretch.
+    void pump(Worker& worker, ResultCursor& source, size_t capacity);
     // Copies the row the source stands on.
     static void copyRow(const ResultCursor& source, Batch& batch, size_t columns);
     std::unique_ptr<Batch> spareBatch();
-    void publish(std::unique_ptr<Batch> batch);
+    void publish(Worker& worker, std::unique_ptr<Batch> batch);
 
+    std::vector<BoundStatement> m_stretches;
+    std::unique_ptr<ReadSnapshot> m_hold;
     std::vector<QString> m_names;
     std::vector<ColumnType> m_types;
 
     std::mutex m_lock;
     std::condition_variable m_changed;
-    Opening m_opening = Opening::Pending;
-    std::deque<std::unique_ptr<Batch>> m_ready;
+    std::vector<std::unique_ptr<Worker>> m_workers;
     std::vector<std::unique_ptr<Batch>> m_spare;
-    bool m_finished = false;  // the worker has published its last batch
-    std::exception_ptr m_error;
+    size_t m_batchesAhead = 0;  // how many batches each worker may have waiting
     std::atomic<bool> m_stop = false;
-    Connection* m_second = nullptr;  // while the worker has it, for the destructor to interrupt
 
     // The caller's side.
     std::unique_ptr<Batch> m_current;
     size_t m_row = 0;
-
-    std::thread m_worker;
+    size_t m_stretch = 0;  // the stretch the caller reads
 };
 
 }  // namespace r214::data

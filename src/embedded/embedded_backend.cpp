@@ -4,6 +4,7 @@
 #include "embedded/catalog.h"
 #include "embedded/embedded_database.h"
 #include "embedded/oracle_translation.h"
+#include "embedded/ordered_split.h"
 
 #include <algorithm>
 
@@ -13,17 +14,25 @@ namespace {
 
 class EmbeddedReadSnapshot final : public data::ReadSnapshot {
 public:
-    EmbeddedReadSnapshot(sqlite3* db, std::weak_ptr<int> backendAlive) : m_db(db), m_backendAlive(std::move(backendAlive)) {}
+    EmbeddedReadSnapshot(sqlite3* db, const std::shared_ptr<bool>& sharedHold) : m_db(db), m_sharedHold(sharedHold) {
+        *sharedHold = true;
+    }
     ~EmbeddedReadSnapshot() override {
+        const std::shared_ptr<bool> sharedHold = m_sharedHold.lock();
+        if (!sharedHold) return;
+        *sharedHold = false;
         // Statements still reading keep their view after the commit, until they finish.
-        if (!m_backendAlive.expired() && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     }
     bool sharedWithSiblings() const override { return m_shared; }
-    void notShared() { m_shared = false; }
+    void notShared() {
+        m_shared = false;
+        if (const std::shared_ptr<bool> sharedHold = m_sharedHold.lock()) *sharedHold = false;
+    }
 
 private:
     sqlite3* m_db;
-    std::weak_ptr<int> m_backendAlive;
+    std::weak_ptr<bool> m_sharedHold;  // the backend's, gone with it
     bool m_shared = true;
 };
 
@@ -113,7 +122,7 @@ std::unique_ptr<data::ReadSnapshot> EmbeddedBackend::holdReadSnapshot() {
     if (!sqlite3_get_autocommit(handle())) throw data::Error::internal(QStringLiteral("Já há uma leitura do relatório em andamento."));
     m_connection.exec(QStringLiteral("BEGIN"));
     // Made at once, so that a file that cannot be read ends the transaction again.
-    auto snapshot = std::make_unique<EmbeddedReadSnapshot>(handle(), m_alive);
+    auto snapshot = std::make_unique<EmbeddedReadSnapshot>(handle(), m_sharedHold);
     // A file's read transaction starts with its first read and lasts until the commit.
     for (const QString& schema : attachedSuiteSchemas(m_connection)) {
         SqliteStatement touch(m_connection, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(schema));
@@ -122,6 +131,23 @@ std::unique_ptr<data::ReadSnapshot> EmbeddedBackend::holdReadSnapshot() {
         if (mode.step() && mode.column(0).toString().compare(u"wal", Qt::CaseInsensitive) == 0) snapshot->notShared();
     }
     return snapshot;
+}
+
+data::OrderedSplit EmbeddedBackend::splitInOrder(const data::BoundStatement& statement, int most) {
+    if (const auto family = m_session->sharedGroupingFor(statement.sql, statement.values);
+        family && family->isFeeder(statement.sql, statement.values))
+        return {};
+    data::OrderedSplit split;
+    try {
+        if (sqlite3_get_autocommit(handle())) split.hold = holdReadSnapshot();
+    } catch (const data::Error&) {
+        // The statement, read as it is, meets whatever kept the hold from being taken.
+        return {};
+    }
+    if (!*m_sharedHold) return {};
+    split.stretches = embedded::splitInOrder(m_connection, statement, most);
+    if (split.stretches.empty()) return {};
+    return split;
 }
 
 QStringList EmbeddedBackend::databaseFiles() const { return embedded::databaseFiles(m_session->folder()); }

@@ -34,6 +34,9 @@ public:
     // a sibling reads the same; in WAL mode a writer may commit meanwhile, and a sibling would
     // read that, so the hold says it is not shared.
     std::unique_ptr<data::ReadSnapshot> holdReadSnapshot() override;
+    // Within a hold that siblings share (the run's own, or one taken for the split); never for a
+    // statement that feeds a shared grouping, whose groups come with its one reading.
+    data::OrderedSplit splitInOrder(const data::BoundStatement& statement, int most) override;
     QStringList databaseFiles() const override;
 
     EmbeddedSession& session() { return *m_session; }
@@ -51,8 +54,9 @@ private:
     // A run binds each of its statements more than once, and translating one is a pure function
     // of its text that costs as much as a few hundred rows of the listing.
     QHash<QString, QString> m_translations;
-    // A read snapshot held past this backend must not touch its closed database.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // Whether a hold that siblings share is on. A read snapshot held past this backend must not
+    // touch its closed database: it sees that this is gone.
+    std::shared_ptr<bool> m_sharedHold = std::make_shared<bool>(false);
 };
 
 // Logs in against the folder's catalog and opens a session; throws data::Error.

@@ -42,6 +42,7 @@ public:
     // Steps to the end and resets, keeping the bindings' slots for the next round.
     void run();
     QVariant column(int index) const;
+    bool isNull(int index) const { return sqlite3_column_type(m_statement, index) == SQLITE_NULL; }
 
 private:
     sqlite3* m_db;

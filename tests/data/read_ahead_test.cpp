@@ -1,7 +1,9 @@
 #include "data/error.h"
 #include "data/query.h"
+#include "data/read_ahead_cursor.h"
 #include "data/row_reader.h"
 #include "embedded/embedded_database.h"
+#include "embedded/sqlite_connection.h"
 #include "support/test_database.h"
 
 #include <QFile>
@@ -150,4 +152,90 @@ TEST_F(ReadAheadTest, WithoutASecondConnectionTheRowsAreReadHere) {
     const std::vector<QVariantList> rows = readForward(query);
     ASSERT_EQ(rows.size(), 100u);
     EXPECT_EQ(rows.back().front().toInt(), 100);
+}
+
+namespace {
+
+// A day of 30,000 registrations numbered in slaughter order, some with a breed: enough for the
+// engine to read it in stretches, on several workers where the machine has the cores.
+class StretchedReadAheadTest : public ReadAheadTest {
+protected:
+    void SetUp() override {
+        database.exec(QStringLiteral("INSERT INTO VELDA_PEC.RACA (ID_RACA, DESCRICAO) VALUES (1, 'Nelore'), (2, 'Angus')"));
+        database.exec(QStringLiteral(
+            "WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < 30000) "
+            "INSERT INTO VELDA_PEC.REGISTRO_ABATE (SEQUENCIA_ABATE, DATA_ABATE, ID_RACA) "
+            "SELECT X, '2026-12-17 00:00:00', X % 3 FROM C"));
+        ReadAheadTest::SetUp();
+    }
+
+    // The day's listing; the day is written as TO_CHAR reads it, or, for one registration, not.
+    void setListing(data::Query& query, int unreadable = 0) const {
+        query.setSql({QStringLiteral("SELECT R.SEQUENCIA_ABATE, RC.DESCRICAO RACA,"),
+                      QStringLiteral("       TO_CHAR(CASE WHEN R.SEQUENCIA_ABATE = :ILEGIVEL THEN 'não é data'"),
+                      QStringLiteral("                    ELSE R.DATA_ABATE END, 'DD/MM/YYYY') DIA"),
+                      QStringLiteral("  FROM VELDA_PEC.REGISTRO_ABATE R"),
+                      QStringLiteral("  LEFT JOIN VELDA_PEC.RACA RC ON RC.ID_RACA = R.ID_RACA"),
+                      QStringLiteral(" WHERE R.DATA_ABATE = :DATA_ABATE"),
+                      QStringLiteral(" ORDER BY R.DATA_ABATE, R.SEQUENCIA_ABATE")});
+        query.paramByName(QStringLiteral("DATA_ABATE")).setAsDate(QDate(2026, 12, 17));
+        query.paramByName(QStringLiteral("ILEGIVEL")).setAsInteger(unreadable);
+    }
+};
+
+}  // namespace
+
+TEST_F(StretchedReadAheadTest, StretchesReadOnSeveralConnectionsComeInTheListingsOrder) {
+    data::Query here(*connection);
+    setListing(here);
+    data::Query ahead(*connection);
+    setListing(ahead);
+    std::atomic<int> connections = 0;
+    ahead.setReadAhead([&](data::Connection&) { ++connections; });
+
+    const std::vector<QVariantList> expected = readForward(here);
+    ASSERT_EQ(expected.size(), 30000u);
+    EXPECT_EQ(expected.back().front().toInt(), 30000);
+    EXPECT_EQ(readForward(ahead), expected);
+    EXPECT_EQ(connections > 1, data::ReadAheadCursor::stretchesWorthAsking() > 0);
+}
+
+TEST_F(StretchedReadAheadTest, AnErrorInALaterStretchComesAfterEveryRowBeforeIt) {
+    data::Query query(*connection);
+    setListing(query, 25000);
+    query.setReadAhead(nullptr);
+    query.openForward();
+    int read = 0;
+    try {
+        for (; !query.eof(); query.next()) read = query.field(0).asInteger();
+        ADD_FAILURE() << "no error";
+    } catch (const data::Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("ORA-01722"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(read, 24999);
+    EXPECT_THROW(query.next(), data::Error);
+}
+
+// The stretches are one listing only if every connection reads one state: from the first
+// stretch to the last no writer commits (the file is in rollback-journal mode), not even once the
+// workers are done and the caller has the last rows still to read.
+TEST_F(StretchedReadAheadTest, NoWriterCommitsWhileTheStretchesAreRead) {
+    if (data::ReadAheadCursor::stretchesWorthAsking() == 0) GTEST_SKIP() << "one worker only: the listing is one statement";
+    embedded::SqliteConnection writer(embedded::schemaFilePath(database.folder(), QStringLiteral("VELDA_PEC")), false);
+    sqlite3_busy_timeout(writer.handle(), 0);
+    const QString insert = QStringLiteral("INSERT INTO REGISTRO_ABATE (SEQUENCIA_ABATE, DATA_ABATE) VALUES (29999.5, '2026-12-17 00:00:00')");
+    data::Query query(*connection);
+    setListing(query);
+    query.setReadAhead(nullptr);
+    query.openForward();
+    int read = 0;
+    for (; !query.eof(); query.next()) {
+        if (++read == 29990) EXPECT_THROW(writer.exec(insert), data::Error);
+    }
+    EXPECT_EQ(read, 30000);
+    query.close();
+    writer.exec(insert);
+    query.openForward();
+    for (read = 0; !query.eof(); query.next()) ++read;
+    EXPECT_EQ(read, 30001);
 }
