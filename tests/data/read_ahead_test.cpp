@@ -230,7 +230,9 @@ TEST_F(StretchedReadAheadTest, NoWriterCommitsWhileTheStretchesAreRead) {
     query.openForward();
     int read = 0;
     for (; !query.eof(); query.next()) {
-        if (++read == 29990) EXPECT_THROW(writer.exec(insert), data::Error);
+        if (++read == 29990) {
+            EXPECT_THROW(writer.exec(insert), data::Error);
+        }
     }
     EXPECT_EQ(read, 30000);
     query.close();
