@@ -3,6 +3,8 @@
 #include "data/connection.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace r214::data {
 
@@ -12,13 +14,18 @@ namespace {
 // which handing one over costs nothing beside reading it.
 constexpr size_t firstBatchRows = 16;
 constexpr size_t largestBatchRows = 512;
-// How far a lone worker may run ahead: memory stays flat however long the listing.
+// How far a worker may run ahead of the caller in the stretch the caller reads: memory stays flat
+// however long the listing.
 constexpr size_t batchesAhead = 4;
-// Workers of a split each wait for the caller to reach their stretch; so that none stops before
-// it has read the stretch it is on, each may hold about a stretch (some thousands of rows).
-constexpr size_t batchesAheadOfEachOfSeveral = 16;
-// Stretches dealt out in turn even out what the workers read, however the rows fall.
+// A worker on a later stretch waits for the caller to reach it; so that it does not stop before
+// it has read its stretch, it may hold about one (some thousands of rows).
+constexpr size_t batchesOfALaterStretch = 16;
+// Stretches many times the workers even out what each reads, however the rows fall.
 constexpr int stretchesPerWorker = 8;
+// A caller waiting for rows this early waits for the first page, not for a worker too slow for it.
+constexpr size_t rowsBeforeMoreWorkers = 4 * largestBatchRows;
+// How many batches tell the caller's pace.
+constexpr size_t batchesOfAPace = 4;
 
 // The caller's thread is busy with the rows it is handed; up to five workers read beside it.
 size_t mostWorkers() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 6) - 1; }
@@ -42,31 +49,16 @@ std::unique_ptr<ResultCursor> ReadAheadCursor::open(ConnectionMaker makeSecond, 
                                                     OrderedSplit split) {
     std::unique_ptr<ReadAheadCursor> cursor(new ReadAheadCursor);
     ReadAheadCursor& self = *cursor;
+    self.m_makeSecond = std::move(makeSecond);
+    self.m_prepare = std::move(prepare);
     self.m_stretches = std::move(split.stretches);
     self.m_hold = std::move(split.hold);
-    const size_t workers = std::min(self.m_stretches.size(), mostWorkers());
-    self.m_batchesAhead = workers > 1 ? batchesAheadOfEachOfSeveral : batchesAhead;
-    for (size_t first = 0; first < workers; ++first) {
-        self.m_workers.push_back(std::make_unique<Worker>());
-        self.m_workers.back()->first = first;
-    }
-    for (const auto& worker : self.m_workers)
-        worker->thread = std::thread([&self, &worker = *worker, makeSecond, prepare] { self.work(worker, makeSecond, prepare); });
+    self.m_handOffs = std::vector<HandOff>(self.m_stretches.size());
     std::unique_lock lock(self.m_lock);
-    self.m_changed.wait(lock, [&] {
-        return std::none_of(self.m_workers.begin(), self.m_workers.end(),
-                            [](const auto& worker) { return worker->opening == Opening::Pending; });
-    });
-    Opening opening = Opening::Ready;
-    std::exception_ptr error;
-    for (const auto& worker : self.m_workers)
-        if (worker->opening == Opening::NoConnection) {
-            opening = Opening::NoConnection;
-            break;
-        } else if (worker->opening == Opening::Failed && !error) {
-            opening = Opening::Failed;
-            error = worker->error;
-        }
+    self.startWorker();
+    self.m_changed.wait(lock, [&] { return self.m_opening != Opening::Pending; });
+    const Opening opening = self.m_opening;
+    const std::exception_ptr error = self.m_openingError;
     lock.unlock();
     switch (opening) {
     case Opening::Ready: return cursor;
@@ -83,25 +75,39 @@ ReadAheadCursor::~ReadAheadCursor() {
             if (worker->second && worker->second->isOpen()) worker->second->backend().interrupt();
     }
     m_changed.notify_all();
+    // No worker starts once the stop is set; the list stays as it is.
     for (const auto& worker : m_workers)
         if (worker->thread.joinable()) worker->thread.join();
 }
 
-void ReadAheadCursor::work(Worker& worker, const ConnectionMaker& makeSecond, const std::function<void(Connection&)>& prepare) {
+void ReadAheadCursor::startWorker() {
+    m_workers.push_back(std::make_unique<Worker>());
+    Worker& worker = *m_workers.back();
+    worker.thread = std::thread([this, &worker, first = m_workers.size() == 1] { work(worker, first); });
+}
+
+std::optional<size_t> ReadAheadCursor::takeStretch() {
+    const std::lock_guard lock(m_lock);
+    if (m_stop || m_untaken >= m_stretches.size()) return std::nullopt;
+    return m_untaken++;
+}
+
+void ReadAheadCursor::work(Worker& worker, bool first) {
     const auto settle = [&](Opening opening, std::exception_ptr error) {
+        if (!first) return;
         {
             const std::lock_guard lock(m_lock);
-            worker.opening = opening;
-            worker.error = std::move(error);
-            if (opening != Opening::Ready) worker.second = nullptr;
+            m_opening = opening;
+            m_openingError = std::move(error);
         }
         m_changed.notify_all();
     };
-    // A connection belongs to the thread that makes it: the second one is made, used and released here.
+    // A connection belongs to the thread that makes it: the second one is made, used and released
+    // here. A later worker that cannot make one leaves the stretches to the others.
     std::unique_ptr<Connection> second;
     try {
-        second = makeSecond();
-        if (prepare) prepare(*second);
+        second = m_makeSecond();
+        if (m_prepare) m_prepare(*second);
     } catch (...) {
         settle(Opening::NoConnection, nullptr);
         return;
@@ -110,51 +116,45 @@ void ReadAheadCursor::work(Worker& worker, const ConnectionMaker& makeSecond, co
         const std::lock_guard lock(m_lock);
         worker.second = second.get();
     }
-    const auto run = [&](size_t stretch) {
-        const BoundStatement& statement = m_stretches[stretch];
-        return second->backend().run(statement.sql, statement.values);
-    };
-    std::unique_ptr<ResultCursor> source;
-    try {
-        source = run(worker.first);
-        if (worker.first == 0)
-            for (int column = 0; column < source->columnCount(); ++column) {
-                m_names.push_back(source->columnName(column));
-                m_types.push_back(source->columnType(column));
+    while (const std::optional<size_t> stretch = takeStretch()) {
+        std::exception_ptr error;
+        bool opened = *stretch != 0;
+        try {
+            const BoundStatement& statement = m_stretches[*stretch];
+            std::unique_ptr<ResultCursor> source = second->backend().run(statement.sql, statement.values);
+            if (*stretch == 0) {
+                for (int column = 0; column < source->columnCount(); ++column) {
+                    m_names.push_back(source->columnName(column));
+                    m_types.push_back(source->columnType(column));
+                }
+                settle(Opening::Ready, nullptr);
+                opened = true;
             }
-    } catch (...) {
-        source.reset();
-        settle(Opening::Failed, std::current_exception());
-        return;
-    }
-    settle(Opening::Ready, nullptr);
-
-    std::exception_ptr error;
-    try {
-        for (size_t stretch = worker.first;;) {
-            pump(worker, *source, stretch == 0 ? firstBatchRows : largestBatchRows);
-            // Each source goes before the next starts, and the last before the end is told: an
-            // engine may finish work there that the caller's next statements rely on.
-            source.reset();
-            stretch += m_workers.size();
-            if (stretch >= m_stretches.size() || m_stop) break;
-            source = run(stretch);
+            pump(*stretch, *source);
+            // The source goes before the end is told: an engine may finish work there that the
+            // caller's next statements rely on.
+        } catch (...) {
+            error = std::current_exception();
+            // The first stretch's statement failing fails the opening.
+            if (!opened) settle(Opening::Failed, error);
         }
-    } catch (...) {
-        error = std::current_exception();
+        {
+            const std::lock_guard lock(m_lock);
+            HandOff& handOff = m_handOffs[*stretch];
+            handOff.ended = true;
+            handOff.error = error;
+            // Past a failed stretch the caller never reads: none starts.
+            if (error) m_untaken = m_stretches.size();
+        }
+        m_changed.notify_all();
     }
-    source.reset();
-    {
-        const std::lock_guard lock(m_lock);
-        worker.error = std::move(error);
-        worker.finished = true;
-        worker.second = nullptr;
-    }
-    m_changed.notify_all();
+    const std::lock_guard lock(m_lock);
+    worker.second = nullptr;
 }
 
-void ReadAheadCursor::pump(Worker& worker, ResultCursor& source, size_t capacity) {
+void ReadAheadCursor::pump(size_t stretch, ResultCursor& source) {
     const auto columns = size_t(source.columnCount());
+    size_t capacity = stretch == 0 ? firstBatchRows : largestBatchRows;
     for (bool more = true; more && !m_stop; capacity = std::min(capacity * 2, largestBatchRows)) {
         std::unique_ptr<Batch> batch = spareBatch();
         std::exception_ptr error;
@@ -164,7 +164,7 @@ void ReadAheadCursor::pump(Worker& worker, ResultCursor& source, size_t capacity
             error = std::current_exception();
         }
         batch->endsStretch = !more && !error;
-        if (batch->rows || batch->endsStretch) publish(worker, std::move(batch));
+        if (batch->rows || batch->endsStretch) publish(stretch, std::move(batch));
         if (error) std::rethrow_exception(error);
     }
 }
@@ -216,11 +216,14 @@ std::unique_ptr<ReadAheadCursor::Batch> ReadAheadCursor::spareBatch() {
     return std::make_unique<Batch>();
 }
 
-void ReadAheadCursor::publish(Worker& worker, std::unique_ptr<Batch> batch) {
+void ReadAheadCursor::publish(size_t stretch, std::unique_ptr<Batch> batch) {
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [&] { return worker.ready.size() < m_batchesAhead || m_stop; });
+    HandOff& handOff = m_handOffs[stretch];
+    m_changed.wait(lock, [&] {
+        return handOff.ready.size() < (stretch == m_stretch ? batchesAhead : batchesOfALaterStretch) || m_stop;
+    });
     if (m_stop) return;
-    worker.ready.push_back(std::move(batch));
+    handOff.ready.push_back(std::move(batch));
     lock.unlock();
     m_changed.notify_all();
 }
@@ -234,19 +237,47 @@ bool ReadAheadCursor::next() {
             m_spare.push_back(std::move(m_current));
         }
         if (m_stretch >= m_stretches.size()) return false;
-        Worker& worker = *m_workers[m_stretch % m_workers.size()];
-        m_changed.wait(lock, [&] { return !worker.ready.empty() || worker.finished; });
-        if (worker.ready.empty()) {
-            if (worker.error) std::rethrow_exception(worker.error);
+        HandOff& handOff = m_handOffs[m_stretch];
+        if (handOff.ready.empty() && !handOff.ended) {
+            const auto waitFrom = std::chrono::steady_clock::now();
+            m_changed.wait(lock, [&] { return !handOff.ready.empty() || handOff.ended; });
+            m_waited += std::chrono::steady_clock::now() - waitFrom;
+        }
+        if (handOff.ready.empty()) {
+            if (handOff.error) std::rethrow_exception(handOff.error);
             return false;
         }
-        m_current = std::move(worker.ready.front());
-        worker.ready.pop_front();
+        m_current = std::move(handOff.ready.front());
+        handOff.ready.pop_front();
         m_row = 0;
+        m_rowsHandedOver += m_current->rows;
+        startWorkersIfWaiting();
     } while (m_current->rows == 0);
     lock.unlock();
     m_changed.notify_all();
     return true;
+}
+
+// A caller that waits more than it works is faster than its workers: as many more as would keep
+// it from waiting read later stretches, and the caller's pace is taken anew.
+void ReadAheadCursor::startWorkersIfWaiting() {
+    const auto now = std::chrono::steady_clock::now();
+    const bool paced = m_rowsHandedOver >= rowsBeforeMoreWorkers && ++m_batchesOfPace >= batchesOfAPace;
+    if (paced && 2 * m_waited < now - m_paceFrom) return;
+    if (paced) {
+        // Working a part of the time, the caller takes what workers that many times as many give.
+        const double working = std::chrono::duration<double>(now - m_paceFrom - m_waited).count() /
+                               std::chrono::duration<double>(now - m_paceFrom).count();
+        const auto wanted = size_t(std::ceil(double(m_workers.size()) / std::max(working, 0.01)));
+        const size_t untaken = m_stretches.size() - m_untaken;
+        const size_t target = std::min({wanted, mostWorkers(), m_workers.size() + untaken});
+        while (m_workers.size() < target) startWorker();
+    }
+    if (paced || m_rowsHandedOver < rowsBeforeMoreWorkers) {
+        m_paceFrom = now;
+        m_waited = {};
+        m_batchesOfPace = 0;
+    }
 }
 
 CellView ReadAheadCursor::cell(int column) const {

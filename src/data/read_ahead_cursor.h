@@ -4,12 +4,14 @@
 #include "data/result_cursor.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -20,9 +22,13 @@ class Connection;
 // The rows of a statement run on a second connection of the session, made on a worker thread
 // that reads them a batch ahead of the caller: the engine steps through a listing's joins while
 // the caller converts and lays out the rows it already has. A statement split into stretches
-// (see Backend::splitInOrder) is read by several workers, each on a connection of its own taking
-// every few stretches in turn, and comes to the caller in its order. Each row is copied once, as
-// the engine held it, so the caller reads it as it would read the engine's own cursor.
+// (see Backend::splitInOrder) comes to the caller in its order; one worker reads them one after
+// another, and when the caller, past its first pages, waits for rows more than it works on them,
+// another worker starts, on a connection of its own, with the next stretch nobody reads yet: a
+// caller slower than one worker gets no more, one that writes rows out as fast as they come gets
+// several. Each
+// row is copied once, as the engine held it, so the caller reads it as it would read the
+// engine's own cursor.
 class ReadAheadCursor final : public ResultCursor {
 public:
     using ConnectionMaker = std::function<std::unique_ptr<Connection>()>;
@@ -32,8 +38,9 @@ public:
     static int stretchesWorthAsking();
     // Runs the stretches on connections makeSecond makes on the workers, after prepare (which
     // copies there what a session keeps to one connection, such as IN-list rows); waits for the
-    // columns. Throws the statement's error; null when a second connection cannot be made, for
-    // the caller to read on its own connection. The split's hold lasts as long as the cursor.
+    // columns. Throws the statement's error; null when the first worker's connection cannot be
+    // made, for the caller to read on its own connection. The split's hold lasts as long as the
+    // cursor.
     static std::unique_ptr<ResultCursor> open(ConnectionMaker makeSecond, std::function<void(Connection&)> prepare,
                                               OrderedSplit split);
     // Stops the workers (the statements they are on are interrupted where the engine can) and
@@ -72,28 +79,36 @@ private:
         bool endsStretch = false;  // the last of its stretch, maybe without rows
         void clear();
     };
-    // How a worker's opening ended, for open() to learn.
-    enum class Opening { Pending, Ready, NoConnection, Failed };
-    // One worker, reading the stretches first, first + workers, ...
-    struct Worker {
-        size_t first = 0;
-        Opening opening = Opening::Pending;
+    // What the workers hand over of one stretch.
+    struct HandOff {
         std::deque<std::unique_ptr<Batch>> ready;
-        bool finished = false;  // it has published its last batch
+        bool ended = false;  // its worker has published its last batch, failed or stopped
         std::exception_ptr error;
+    };
+    // How the first worker's opening ended, for open() to learn.
+    enum class Opening { Pending, Ready, NoConnection, Failed };
+    struct Worker {
         Connection* second = nullptr;  // while it has it, for the destructor to interrupt
         std::thread thread;
     };
 
     ReadAheadCursor() = default;
-    void work(Worker& worker, const ConnectionMaker& makeSecond, const std::function<void(Connection&)>& prepare);
+    // Starts a worker; the caller holds the lock.
+    void startWorker();
+    void startWorkersIfWaiting();
+    // The first worker opens the cursor: open() learns from it how that went.
+    void work(Worker& worker, bool first);
+    // The first stretch nobody reads yet, taken; none when all are taken.
+    std::optional<size_t> takeStretch();
     // Reads the source's rows into batches until its end, an error or a stop; the last ends the stretch.
-    void pump(Worker& worker, ResultCursor& source, size_t capacity);
+    void pump(size_t stretch, ResultCursor& source);
     // Copies the row the source stands on.
     static void copyRow(const ResultCursor& source, Batch& batch, size_t columns);
     std::unique_ptr<Batch> spareBatch();
-    void publish(Worker& worker, std::unique_ptr<Batch> batch);
+    void publish(size_t stretch, std::unique_ptr<Batch> batch);
 
+    ConnectionMaker m_makeSecond;
+    std::function<void(Connection&)> m_prepare;
     std::vector<BoundStatement> m_stretches;
     std::unique_ptr<ReadSnapshot> m_hold;
     std::vector<QString> m_names;
@@ -101,15 +116,23 @@ private:
 
     std::mutex m_lock;
     std::condition_variable m_changed;
+    Opening m_opening = Opening::Pending;
+    std::exception_ptr m_openingError;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::vector<HandOff> m_handOffs;  // one for each stretch
+    size_t m_untaken = 0;  // the first stretch no worker has taken
     std::vector<std::unique_ptr<Batch>> m_spare;
-    size_t m_batchesAhead = 0;  // how many batches each worker may have waiting
     std::atomic<bool> m_stop = false;
 
     // The caller's side.
     std::unique_ptr<Batch> m_current;
     size_t m_row = 0;
     size_t m_stretch = 0;  // the stretch the caller reads
+    size_t m_rowsHandedOver = 0;
+    // The caller's pace: how long it waited for rows in the batches it took since then.
+    std::chrono::steady_clock::time_point m_paceFrom;
+    std::chrono::steady_clock::duration m_waited{};
+    size_t m_batchesOfPace = 0;
 };
 
 }  // namespace r214::data

@@ -134,9 +134,6 @@ std::unique_ptr<data::ReadSnapshot> EmbeddedBackend::holdReadSnapshot() {
 }
 
 data::OrderedSplit EmbeddedBackend::splitInOrder(const data::BoundStatement& statement, int most) {
-    if (const auto family = m_session->sharedGroupingFor(statement.sql, statement.values);
-        family && family->isFeeder(statement.sql, statement.values))
-        return {};
     data::OrderedSplit split;
     try {
         if (sqlite3_get_autocommit(handle())) split.hold = holdReadSnapshot();
@@ -145,8 +142,13 @@ data::OrderedSplit EmbeddedBackend::splitInOrder(const data::BoundStatement& sta
         return {};
     }
     if (!*m_sharedHold) return {};
-    split.stretches = embedded::splitInOrder(m_connection, statement, most);
-    if (split.stretches.empty()) return {};
+    OrderedStretches stretches = embedded::splitInOrder(m_connection, statement, most);
+    if (stretches.statements.empty()) return {};
+    // The groupings the statement feeds are fed by its stretches.
+    if (const auto family = m_session->sharedGroupingFor(statement.sql, statement.values);
+        family && family->isFeeder(statement.sql, statement.values))
+        family->feedInStretches(stretches.ranges, stretches.statements);
+    split.stretches = std::move(stretches.statements);
     return split;
 }
 

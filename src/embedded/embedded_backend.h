@@ -34,8 +34,8 @@ public:
     // a sibling reads the same; in WAL mode a writer may commit meanwhile, and a sibling would
     // read that, so the hold says it is not shared.
     std::unique_ptr<data::ReadSnapshot> holdReadSnapshot() override;
-    // Within a hold that siblings share (the run's own, or one taken for the split); never for a
-    // statement that feeds a shared grouping, whose groups come with its one reading.
+    // Within a hold that siblings share (the run's own, or one taken for the split); a statement
+    // that feeds shared groupings feeds them from its stretches.
     data::OrderedSplit splitInOrder(const data::BoundStatement& statement, int most) override;
     QStringList databaseFiles() const override;
 

@@ -252,4 +252,22 @@ std::optional<GroupingStatement> groupingOf(const Words& words, const std::vecto
 
 }  // namespace
 
+data::BoundStatement composeSelect(const std::vector<SqlPiece>& items, const std::vector<SqlPiece>& sources,
+                                   const SqlPiece& condition, const SqlPiece& order) {
+    data::BoundStatement statement;
+    const auto join = [&](const std::vector<SqlPiece>& pieces, QStringView separator) {
+        QStringList texts;
+        for (const SqlPiece& piece : pieces) {
+            texts << piece.text();
+            statement.values.insert(statement.values.end(), piece.values.begin(), piece.values.end());
+        }
+        return texts.join(separator);
+    };
+    statement.sql = QStringLiteral("SELECT ") + join(items, u", ");
+    statement.sql += QStringLiteral(" FROM ") + join(sources, u" ");
+    if (!condition.isEmpty()) statement.sql += QStringLiteral(" WHERE ") + join({condition}, u"");
+    if (!order.isEmpty()) statement.sql += QStringLiteral(" ORDER BY ") + join({order}, u"");
+    return statement;
+}
+
 }  // namespace r214::embedded

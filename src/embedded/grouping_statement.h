@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/backend.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,6 +67,11 @@ struct GroupingStatement {
     std::vector<OrderTerm> order;
     PlainSelect inner;
 };
+
+// SELECT items FROM sources [WHERE condition] [ORDER BY order], as the engine runs it: the
+// pieces' values in the order of their markers.
+data::BoundStatement composeSelect(const std::vector<SqlPiece>& items, const std::vector<SqlPiece>& sources,
+                                   const SqlPiece& condition, const SqlPiece& order);
 
 // The statement as a plain select, for a translated statement whose ? markers take values in
 // order; nothing when it is not one.

@@ -84,18 +84,14 @@ void bindAll(SqliteStatement& statement, const std::vector<QVariant>& values) {
     for (size_t i = 0; i < values.size(); ++i) statement.bind(int(i) + 1, values[i]);
 }
 
-}  // namespace
-
-std::vector<data::BoundStatement> splitInOrder(const SqliteConnection& connection, const data::BoundStatement& statement,
-                                               int stretches) {
-    const std::optional<PlainSelect> select = parsePlainSelect(statement.sql, statement.values);
-    if (!select || select->order.isEmpty() || select->order.values.size() || select->sources.front().values.size())
-        return {};
-    const std::optional<QString> table = firstTableName(select->sources.front());
-    if (!table || !std::all_of(select->sources.begin() + 1, select->sources.end(), keepsEarlierRows)) return {};
+// The split's ranges.
+std::vector<SqlPiece> rangesInOrder(const SqliteConnection& connection, const PlainSelect& select, int stretches) {
+    if (select.order.isEmpty() || select.order.values.size() || select.sources.front().values.size()) return {};
+    const std::optional<QString> table = firstTableName(select.sources.front());
+    if (!table || !std::all_of(select.sources.begin() + 1, select.sources.end(), keepsEarlierRows)) return {};
 
     QStringList orderColumns;
-    for (const SqlPiece& term : topLevelParts(select->order, u",")) {
+    for (const SqlPiece& term : topLevelParts(select.order, u",")) {
         const std::optional<QString> column = ascendingColumn(term, *table);
         if (!column) return {};
         orderColumns << *column;
@@ -106,9 +102,9 @@ std::vector<data::BoundStatement> splitInOrder(const SqliteConnection& connectio
     QStringList reachable;
     std::vector<QVariant> reachableValues;
     QStringList fixed;
-    if (!hasTopLevel(select->condition, u"OR") && !hasTopLevel(select->condition, u"BETWEEN") &&
-        !hasTopLevel(select->condition, u"CASE"))
-        for (const SqlPiece& term : topLevelParts(select->condition, u"AND"))
+    if (!hasTopLevel(select.condition, u"OR") && !hasTopLevel(select.condition, u"BETWEEN") &&
+        !hasTopLevel(select.condition, u"CASE"))
+        for (const SqlPiece& term : topLevelParts(select.condition, u"AND"))
             if (const std::optional<QString> column = fixedColumn(term, *table)) {
                 reachable << term.text();
                 reachableValues.push_back(term.values.front());
@@ -122,7 +118,7 @@ std::vector<data::BoundStatement> splitInOrder(const SqliteConnection& connectio
     if (reachable.isEmpty() || cutColumn == orderColumns.end()) return {};
 
     const QString column = *table + u'.' + *cutColumn;
-    const QString from = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, select->sources.front().text(),
+    const QString from = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, select.sources.front().text(),
                                                                         reachable.join(QStringLiteral(" AND ")));
     const auto first = [&](const QString& tail) {
         SqliteStatement statement(connection, from + tail);
@@ -155,37 +151,43 @@ std::vector<data::BoundStatement> splitInOrder(const SqliteConnection& connectio
         return qint64(quint64(lowest) + span / whole * quint64(n) + span % whole * quint64(n) / whole);
     };
 
-    std::vector<data::BoundStatement> split;
+    std::vector<SqlPiece> ranges(static_cast<size_t>(parts));
     for (qint64 stretch = 0; stretch < parts; ++stretch) {
-        data::BoundStatement part;
-        QStringList items;
-        for (const SqlPiece& written : select->written) {
-            items << written.text();
-            part.values.insert(part.values.end(), written.values.begin(), written.values.end());
-        }
-        QStringList sources;
-        for (const SqlPiece& source : select->sources) {
-            sources << source.text();
-            part.values.insert(part.values.end(), source.values.begin(), source.values.end());
-        }
-        QStringList condition;
-        if (!select->condition.isEmpty()) {
-            condition << u'(' + select->condition.text() + u')';
-            part.values.insert(part.values.end(), select->condition.values.begin(), select->condition.values.end());
-        }
-        if (stretch > 0) {
-            condition << column + QStringLiteral(" >= ?");
-            part.values.emplace_back(cut(stretch));
-        }
-        if (stretch + 1 < parts) {
-            condition << column + QStringLiteral(" < ?");
-            part.values.emplace_back(cut(stretch + 1));
-        }
-        part.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                       .arg(items.join(QStringLiteral(", ")), sources.join(u' '), condition.join(QStringLiteral(" AND ")),
-                            select->order.text());
-        split.push_back(std::move(part));
+        SqlPiece& range = ranges[size_t(stretch)];
+        const auto bound = [&](QStringView comparison, qint64 cutNumber) {
+            if (!range.isEmpty()) range.words << QStringLiteral("AND");
+            // Told that the range keeps every row, the engine plans each stretch as it plans the
+            // whole statement (the joins that drop most rows first) and still reads only the
+            // range of an index that holds the column.
+            range.words << QStringLiteral("likelihood") << QStringLiteral("(") << *table << QStringLiteral(".") << *cutColumn
+                        << comparison.toString() << QStringLiteral("?") << QStringLiteral(",") << QStringLiteral("1.0")
+                        << QStringLiteral(")");
+            range.values.emplace_back(cut(cutNumber));
+        };
+        if (stretch > 0) bound(u">=", stretch);
+        if (stretch + 1 < parts) bound(u"<", stretch + 1);
     }
+    return ranges;
+}
+
+}  // namespace
+
+SqlPiece narrowedCondition(const SqlPiece& condition, const SqlPiece& range) {
+    if (condition.isEmpty()) return range;
+    SqlPiece narrowed{QStringList{QStringLiteral("(")} + condition.words + QStringList{QStringLiteral(")"), QStringLiteral("AND")} +
+                          range.words,
+                      condition.values};
+    narrowed.values.insert(narrowed.values.end(), range.values.begin(), range.values.end());
+    return narrowed;
+}
+
+OrderedStretches splitInOrder(const SqliteConnection& connection, const data::BoundStatement& statement, int stretches) {
+    const std::optional<PlainSelect> select = parsePlainSelect(statement.sql, statement.values);
+    if (!select) return {};
+    OrderedStretches split{rangesInOrder(connection, *select, stretches), {}};
+    for (const SqlPiece& range : split.ranges)
+        split.statements.push_back(
+            composeSelect(select->written, select->sources, narrowedCondition(select->condition, range), select->order));
     return split;
 }
 

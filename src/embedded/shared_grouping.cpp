@@ -2,6 +2,7 @@
 
 #include "data/error.h"
 #include "embedded/exact_sum.h"
+#include "embedded/ordered_split.h"
 #include "embedded/sqlite_connection.h"
 #include "embedded/sqlite_cursor.h"
 
@@ -276,24 +277,31 @@ std::vector<std::shared_ptr<SharedGrouping>> SharedGrouping::among(sqlite3* db, 
 }
 
 bool SharedGrouping::serves(const QString& sql, const std::vector<QVariant>& values) const {
-    return isFeeder(sql, values) || std::any_of(m_members.begin(), m_members.end(), [&](const Member& member) {
-               return isStatement(member.statement, sql, values);
-           });
+    const std::lock_guard lock(m_lock);
+    return isFeeder(sql, values) ||
+           std::any_of(m_members.begin(), m_members.end(),
+                       [&](const Member& member) { return isStatement(member.statement, sql, values); }) ||
+           std::any_of(m_stretches.begin(), m_stretches.end(),
+                       [&](const Stretch& stretch) { return isStatement(stretch.statement, sql, values); });
+}
+
+void SharedGrouping::feedInStretches(const std::vector<SqlPiece>& ranges, const std::vector<data::BoundStatement>& statements) {
+    const std::lock_guard lock(m_lock);
+    m_stretches.clear();
+    for (size_t i = 0; i < ranges.size(); ++i) m_stretches.push_back({statements.at(i), ranges[i]});
+    ++m_stretchGeneration;
+    m_stretchGroups.reset();
+    m_stretchesRead = 0;
+    m_stretchLeftUnread = false;
 }
 
 bool SharedGrouping::isFeeder(const QString& sql, const std::vector<QVariant>& values) const {
     return m_feeder && isStatement(m_feeder->statement, sql, values);
 }
 
-data::BoundStatement SharedGrouping::reading(std::vector<int>& positions) const {
-    data::BoundStatement reading;
-    QStringList columns;
-    const auto take = [&](const SqlPiece& piece) { reading.values.insert(reading.values.end(), piece.values.begin(), piece.values.end()); };
-    if (m_feeder)
-        for (const SqlPiece& written : m_feeder->select.written) {
-            columns << written.text();
-            take(written);
-        }
+data::BoundStatement SharedGrouping::reading(std::vector<int>& positions, const SqlPiece* range) const {
+    std::vector<SqlPiece> columns;
+    if (m_feeder) columns = m_feeder->select.written;
     positions.clear();
     for (const SqlPiece& column : m_columns) {
         // A column the feeder reads already is read there.
@@ -306,26 +314,11 @@ data::BoundStatement SharedGrouping::reading(std::vector<int>& positions) const 
                 }
         if (position < 0) {
             position = int(columns.size());
-            columns << column.text();
-            take(column);
+            columns.push_back(column);
         }
         positions.push_back(position);
     }
-    QStringList sources;
-    for (const SqlPiece& source : m_sources) {
-        sources << source.text();
-        take(source);
-    }
-    reading.sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), sources.join(u' '));
-    const auto append = [&](QStringView keyword, const SqlPiece& piece) {
-        if (piece.isEmpty()) return;
-        reading.sql += keyword;
-        reading.sql += piece.text();
-        take(piece);
-    };
-    append(u" WHERE ", m_condition);
-    append(u" ORDER BY ", m_order);
-    return reading;
+    return composeSelect(columns, m_sources, range ? narrowedCondition(m_condition, *range) : m_condition, m_order);
 }
 
 std::unique_ptr<data::ResultCursor> SharedGrouping::open(sqlite3* db, SqliteCursors& cursors, const QString& sql,
@@ -336,6 +329,12 @@ std::unique_ptr<data::ResultCursor> SharedGrouping::open(sqlite3* db, SqliteCurs
         if (m_readAlone || m_members.front().result || m_feeding) return nullptr;
         return feed(db, cursors);
     }
+    for (size_t stretch = 0; stretch < m_stretches.size(); ++stretch)
+        if (isStatement(m_stretches[stretch].statement, sql, values)) {
+            // A stretch read again feeds nothing: its rows are counted once.
+            if (m_readAlone || m_members.front().result || m_stretchLeftUnread || m_stretches[stretch].opened) return nullptr;
+            return feedStretch(db, cursors, stretch);
+        }
     if (!m_readAlone && !m_members.front().result) read(db);
     if (m_readAlone) return nullptr;
     for (const Member& member : m_members)
@@ -376,6 +375,62 @@ std::unique_ptr<data::ResultCursor> SharedGrouping::feed(sqlite3* db, SqliteCurs
         });
 }
 
+std::unique_ptr<data::ResultCursor> SharedGrouping::feedStretch(sqlite3* db, SqliteCursors& cursors, size_t stretch) {
+    auto aggregation = std::make_shared<Aggregation>();
+    const data::BoundStatement statement = reading(aggregation->positions, &m_stretches[stretch].range);
+    std::unique_ptr<SqliteCursor> rows;
+    try {
+        rows = std::make_unique<SqliteCursor>(db, cursors, statement.sql, statement.values);
+    } catch (const data::Error&) {
+        m_readAlone = true;
+        return nullptr;
+    }
+    // The members' columns are described once, by the first stretch opened.
+    if (m_stretchResults) {
+        makeRoom(*aggregation);
+    } else {
+        std::vector<Result> results(m_members.size());
+        if (!begin(db, rows->statement(), *aggregation, results)) return nullptr;
+        m_stretchResults = std::move(results);
+    }
+    m_stretches[stretch].opened = true;
+    sqlite3_stmt* const row = rows->statement();
+    const std::shared_ptr<SharedGrouping> self = shared_from_this();
+    const int generation = m_stretchGeneration;
+    // A stretch's groups are its own until it ends: its rows are added without the family's lock,
+    // beside the other stretches' on their connections.
+    return std::make_unique<FeedingRows>(
+        std::move(rows), int(m_feeder->select.written.size()),
+        [self, aggregation, row] {
+            if (self->add(row, *aggregation)) return true;
+            const std::lock_guard lock(self->m_lock);
+            self->m_readAlone = true;
+            return false;
+        },
+        [self, aggregation, generation](bool complete) {
+            const std::lock_guard lock(self->m_lock);
+            self->endStretch(*aggregation, complete, generation);
+        });
+}
+
+void SharedGrouping::endStretch(Aggregation& groups, bool complete, int generation) {
+    if (generation != m_stretchGeneration) return;
+    if (!complete) m_stretchLeftUnread = true;
+    if (m_readAlone || m_members.front().result || m_stretchLeftUnread) return;
+    if (!m_stretchGroups) {
+        m_stretchGroups = std::make_unique<Aggregation>(std::move(groups));
+    } else {
+        for (size_t m = 0; m < groups.groups.size(); ++m)
+            for (auto& [key, group] : groups.groups[m]) {
+                const auto [found, added] = m_stretchGroups->groups[m].try_emplace(key, std::move(group));
+                if (added) continue;
+                found->second.count += group.count;
+                for (size_t s = 0; s < group.sums.size(); ++s) found->second.sums[s].add(group.sums[s]);
+            }
+    }
+    if (++m_stretchesRead == m_stretches.size()) finish(*m_stretchGroups, *m_stretchResults);
+}
+
 void SharedGrouping::read(sqlite3* db) {
     Aggregation aggregation;
     const data::BoundStatement inner = reading(aggregation.positions);
@@ -411,10 +466,14 @@ bool SharedGrouping::begin(sqlite3* db, sqlite3_stmt* statement, Aggregation& ag
                 !comparesBytes(db, statement, aggregation.positions[size_t(member.columns[c])], m_columns[size_t(member.columns[c])]))
                 return m_readAlone = true, false;
     }
+    makeRoom(aggregation);
+    return true;
+}
+
+void SharedGrouping::makeRoom(Aggregation& aggregation) const {
     aggregation.groups.resize(m_members.size());
     aggregation.terms.resize(m_columns.size());
     aggregation.termTaken.resize(m_columns.size());
-    return true;
 }
 
 bool SharedGrouping::add(sqlite3_stmt* statement, Aggregation& aggregation) {

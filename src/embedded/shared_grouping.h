@@ -30,9 +30,15 @@ public:
                                                              std::atomic<int>& readings);
     ~SharedGrouping();
 
-    // Whether the statement is a member or the feeder; the feeder.
+    // Whether the statement is a member, the feeder or a stretch of it; the feeder.
     bool serves(const QString& sql, const std::vector<QVariant>& values) const;
     bool isFeeder(const QString& sql, const std::vector<QVariant>& values) const;
+    // Has the feeder read in stretches of its order, as these statements, each its select
+    // narrowed to one of the ranges (see rangesInOrder): each stretch's rows, read on any
+    // connection, feed groups of their own, and the groups of all of them are the family's once
+    // every stretch has been read to its end. A stretch not read to its end leaves the groups to
+    // be read when a member is asked for.
+    void feedInStretches(const std::vector<SqlPiece>& ranges, const std::vector<data::BoundStatement>& statements);
     // The feeder's rows, read on db with the members' columns beside, each row adding to their
     // groups; null (run it as it is) once the groups are known or while another reading feeds
     // them. A member's rows: read on db with every other member's, unless known (a connection
@@ -60,13 +66,20 @@ private:
     struct Aggregation;
     explicit SharedGrouping(std::atomic<int>& readings);
     // The statement that reads every column a member groups or sums, after the feeder's own when
-    // there is one; positions says where each of the family's columns stands in it.
-    data::BoundStatement reading(std::vector<int>& positions) const;
+    // there is one, narrowed to a stretch's range if given; positions says where each of the
+    // family's columns stands in it.
+    data::BoundStatement reading(std::vector<int>& positions, const SqlPiece* range = nullptr) const;
     std::unique_ptr<data::ResultCursor> feed(sqlite3* db, SqliteCursors& cursors);
+    std::unique_ptr<data::ResultCursor> feedStretch(sqlite3* db, SqliteCursors& cursors, size_t stretch);
+    // Adds a stretch's groups to those of the stretches read before; the last one read makes the
+    // members' results.
+    void endStretch(Aggregation& groups, bool complete, int generation);
     void read(sqlite3* db);
     // The members' columns and types, and whether the statement's keys compare as one pass
     // compares them; false (and each member runs alone) when they do not.
     bool begin(sqlite3* db, sqlite3_stmt* statement, Aggregation& aggregation, std::vector<Result>& results);
+    // Room in the aggregation for each member and each column.
+    void makeRoom(Aggregation& aggregation) const;
     // Adds the statement's row to every member's groups; false when one pass cannot group it.
     bool add(sqlite3_stmt* statement, Aggregation& aggregation);
     void finish(Aggregation& aggregation, std::vector<Result>& results);
@@ -78,7 +91,20 @@ private:
     std::vector<SqlPiece> m_sources;
     SqlPiece m_condition;
     SqlPiece m_order;
-    std::mutex m_lock;
+    // The feeder's stretches, if it is read so; a new split starts a new generation, and what a
+    // stretch of an earlier one reads counts for nothing.
+    struct Stretch {
+        data::BoundStatement statement;
+        SqlPiece range;
+        bool opened = false;
+    };
+    std::vector<Stretch> m_stretches;
+    int m_stretchGeneration = 0;
+    std::unique_ptr<Aggregation> m_stretchGroups;  // of the stretches read so far
+    std::optional<std::vector<Result>> m_stretchResults;  // the members' columns, once described
+    size_t m_stretchesRead = 0;
+    bool m_stretchLeftUnread = false;
+    mutable std::mutex m_lock;
     bool m_readAlone = false;
     std::atomic<int>& m_readings;
 };

@@ -185,19 +185,17 @@ protected:
 
 }  // namespace
 
-TEST_F(StretchedReadAheadTest, StretchesReadOnSeveralConnectionsComeInTheListingsOrder) {
+TEST_F(StretchedReadAheadTest, StretchesComeInTheListingsOrder) {
     data::Query here(*connection);
     setListing(here);
     data::Query ahead(*connection);
     setListing(ahead);
-    std::atomic<int> connections = 0;
-    ahead.setReadAhead([&](data::Connection&) { ++connections; });
+    ahead.setReadAhead(nullptr);
 
     const std::vector<QVariantList> expected = readForward(here);
     ASSERT_EQ(expected.size(), 30000u);
     EXPECT_EQ(expected.back().front().toInt(), 30000);
     EXPECT_EQ(readForward(ahead), expected);
-    EXPECT_EQ(connections > 1, data::ReadAheadCursor::stretchesWorthAsking() > 0);
 }
 
 TEST_F(StretchedReadAheadTest, AnErrorInALaterStretchComesAfterEveryRowBeforeIt) {

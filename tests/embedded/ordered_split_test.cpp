@@ -51,7 +51,7 @@ TEST_F(OrderedSplitTest, TheStretchesReadInTurnAreTheStatementsRows) {
     for (const QString& day : {QStringLiteral("2026-12-17"), QStringLiteral("2026-12-18")}) {
         SCOPED_TRACE(day.toStdString());
         const data::BoundStatement whole = listing(day);
-        const std::vector<data::BoundStatement> stretches = embedded::splitInOrder(connection, whole, 8);
+        const std::vector<data::BoundStatement> stretches = embedded::splitInOrder(connection, whole, 8).statements;
         ASSERT_GE(stretches.size(), 2u);
         EXPECT_LE(stretches.size(), 8u);
         std::vector<QVariantList> read;
@@ -98,5 +98,5 @@ TEST_F(OrderedSplitTest, WhatACutCouldLoseOrMisplaceIsReadWhole) {
          {QStringLiteral("SELECT R.SEQUENCIA FROM NO_SUCH_TABLE R WHERE R.DIA = ? ORDER BY R.SEQUENCIA"),
           {QStringLiteral("2026-12-17")}}},
     };
-    for (const Case& c : cases) EXPECT_TRUE(embedded::splitInOrder(connection, c.statement, 8).empty()) << c.name;
+    for (const Case& c : cases) EXPECT_TRUE(embedded::splitInOrder(connection, c.statement, 8).statements.empty()) << c.name;
 }

@@ -263,17 +263,22 @@ TEST_F(ReportDataSetsTest, TheListingAndTheSevenSummariesReadTheDayOnceAndEachIs
     const reports::DestinationFilter filter = setDestinations({"CHN", "UE"});
     expectSummariesReadOnceAsEachAlone(session->DBXConnection, *dataSets, {10, fixtureDay, 0, filter.filtrarProcedencia});
 
-    QTemporaryDir directory;
-    embedded::DemoOptions plant;
-    plant.days = 1;
-    plant.carcassesPerDay = 1500;
-    plant.lastDay = fixtureDay;
-    embedded::createDemoDatabase(directory.filePath(QStringLiteral("demo")), plant, r214::testing::testRolePassword());
-    const auto demo = r214::testing::connectTo(directory.filePath(QStringLiteral("demo")), QLatin1String(embedded::demoUser),
-                                               QLatin1String(embedded::demoPassword));
-    reports::ReportDataSets demoDataSets(*demo);
-    expectSummariesReadOnceAsEachAlone(*demo, demoDataSets, {1, fixtureDay, 0, 0});
-    expectSummariesReadOnceAsEachAlone(*demo, demoDataSets, {1, fixtureDay, 2, 0});
+    // A day of 40,000 carcasses is read in stretches, each feeding the summaries, where the
+    // machine has the cores for more than one worker.
+    for (const int carcasses : {1500, 40000}) {
+        SCOPED_TRACE(carcasses);
+        QTemporaryDir directory;
+        embedded::DemoOptions plant;
+        plant.days = 1;
+        plant.carcassesPerDay = carcasses;
+        plant.lastDay = fixtureDay;
+        embedded::createDemoDatabase(directory.filePath(QStringLiteral("demo")), plant, r214::testing::testRolePassword());
+        const auto demo = r214::testing::connectTo(directory.filePath(QStringLiteral("demo")), QLatin1String(embedded::demoUser),
+                                                   QLatin1String(embedded::demoPassword));
+        reports::ReportDataSets demoDataSets(*demo);
+        expectSummariesReadOnceAsEachAlone(*demo, demoDataSets, {1, fixtureDay, 0, 0});
+        expectSummariesReadOnceAsEachAlone(*demo, demoDataSets, {1, fixtureDay, 2, 0});
+    }
 }
 
 TEST_F(ReportDataSetsTest, LineListPutsTheActiveCompanyFirst) {
