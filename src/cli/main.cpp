@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
-#include <sqlite3.h>
 
 namespace {
 
@@ -43,10 +42,6 @@ int printResult(const QString& text) {
 int main(int argc, char** argv) {
     using namespace r214::cli;
     guardProcess();
-    // The process is the tool's own. The engine's memory statistics take one process-wide lock
-    // around every allocation, where the report's two connections allocate on two threads, and
-    // nothing here reads them. (The library leaves this setting to its host.)
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     // Before the application object, whose start-up already has things to say.
     for (int i = 1; i < argc; ++i) verbose = verbose || std::strcmp(argv[i], "--verbose") == 0;
     qInstallMessageHandler(qtMessage);

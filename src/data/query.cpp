@@ -76,7 +76,23 @@ std::vector<Field> Query::fieldsOf(const ResultCursor& cursor) const {
     return fields;
 }
 
-void Query::convertRow(const ResultCursor& cursor, std::vector<QVariant>& row) {
+namespace {
+
+// A kept row, read as the engine's cursor gave it.
+struct KeptRow {
+    const CellRows& rows;
+    size_t row;
+    CellView cell(int column) const { return rows.cell(row, size_t(column)); }
+    QVariant value(int column) const { return rows.value(row, size_t(column)); }
+};
+
+// Rows kept in runs of this many: the rows of a long day are never moved in one piece.
+constexpr size_t keptRunRows = 1024;
+
+}  // namespace
+
+template <class Cells>
+void Query::convertRow(const Cells& cursor, std::vector<QVariant>& row) const {
     const size_t columns = m_fields.size();
     row.resize(columns);
     m_previousText.resize(columns);
@@ -146,11 +162,16 @@ std::unique_ptr<ResultCursor> Query::openCursor() {
     return runForward();
 }
 
-// The row read replaces the one held; past the last row the last one stays for whoever reads on,
-// and the statement goes.
+// The row read replaces the one held, or is kept as the engine gave it, converted when it is
+// asked for; past the last row the last one stays for whoever reads on, and the statement goes.
 void Query::readForward() {
     if (m_cursor->next()) {
-        convertRow(*m_cursor, m_rows.front());
+        if (m_keepsRowsRead) {
+            if (m_kept.empty() || m_kept.back().rows() == keptRunRows) m_kept.emplace_back();
+            m_kept.back().append(*m_cursor);
+        } else {
+            convertRow(*m_cursor, m_rows.front());
+        }
         ++m_read;
         return;
     }
@@ -166,7 +187,7 @@ void Query::readWhole() {
 }
 
 void Query::first() {
-    if (m_forward && m_current > 0) {
+    if (m_forward && m_current > 0 && !m_keepsRowsRead) {
         close();
         openForward();
     }
@@ -177,6 +198,8 @@ void Query::close() {
     m_active = false;
     m_fields.clear();
     m_rows.clear();
+    m_kept.clear();
+    m_convertedKept = -1;
     m_current = 0;
     m_forward = false;
     m_cursor.reset();
@@ -192,21 +215,30 @@ int Query::execute() {
 void Query::next() {
     if (m_current >= recordCount()) return;
     // A row that fails to come leaves the query where it stood, not at an end it never reached.
-    if (m_cursor) readForward();
+    if (m_cursor && m_current + 1 == m_read) readForward();
     ++m_current;
 }
 
 void Query::prior() {
-    if (m_forward) throw Error::internal(QStringLiteral("Consulta lida só para frente não volta."));
+    if (m_forward && !m_keepsRowsRead) throw Error::internal(QStringLiteral("Consulta lida só para frente não volta."));
     if (m_current > 0) --m_current;
 }
 
 void Query::moveTo(int row) {
-    if (m_forward) throw Error::internal(QStringLiteral("Consulta lida só para frente não se reposiciona."));
+    if (m_forward && !m_keepsRowsRead)
+        throw Error::internal(QStringLiteral("Consulta lida só para frente não se reposiciona."));
     m_current = std::clamp(row, 0, recordCount());
 }
 
 const QVariant& Query::value(int row, int column) const {
+    if (m_forward && m_keepsRowsRead) {
+        if (row < 0 || row >= m_read) throw Error::internal(QStringLiteral("Linha %1 não lida.").arg(row));
+        if (row != m_convertedKept) {
+            convertRow(KeptRow{m_kept[size_t(row) / keptRunRows], size_t(row) % keptRunRows}, m_rows.front());
+            m_convertedKept = row;
+        }
+        return m_rows.front().at(size_t(column));
+    }
     if (m_forward) {
         if (row != m_read - 1) throw Error::internal(QStringLiteral("Consulta lida só para frente guarda só a última linha."));
         return m_rows.front().at(size_t(column));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/backend.h"
+#include "data/cell_rows.h"
 #include "data/field.h"
 #include "data/param.h"
 #include "data/result_cursor.h"
@@ -54,6 +55,11 @@ public:
 
     void open();
     void openForward();
+    // Has the query, opened forward after this, keep the rows it reads, so that it can go back to
+    // any of them (prior, moveTo), as a preview goes back to a page's rows; its record count stays
+    // the rows read so far.
+    void setKeepsRowsRead(bool keeps) { m_keepsRowsRead = keeps; }
+    bool keepsRowsRead() const { return m_keepsRowsRead; }
     // Runs the statement with the parameters' values now and hands its rows over, read forward,
     // to a caller that reads them straight from the engine (see RowReader); the query's own
     // rows and position stay as they are.
@@ -91,7 +97,7 @@ public:
     const std::vector<Field>& fields() const { return m_fields; }
     std::vector<Field>& fields() { return m_fields; }
 
-    // Any row of a whole result; of a forward one, only the last row read.
+    // Any row of a whole result; of a forward one, only the last row read, unless it keeps them.
     const QVariant& value(int row, int column) const;
     // The current row's value of a column; null when there is no current row.
     QVariant currentValue(int column) const;
@@ -101,8 +107,10 @@ private:
     std::unique_ptr<ResultCursor> runForward();
     void refreshParams();
     std::vector<Field> fieldsOf(const ResultCursor& cursor) const;
-    // Converts the cursor's row into row, which holds the previous row's values or nothing.
-    void convertRow(const ResultCursor& cursor, std::vector<QVariant>& row);
+    // Converts the cursor's row (a ResultCursor's, or a kept one's) into row, which holds the
+    // previous row's values or nothing.
+    template <class Cells>
+    void convertRow(const Cells& cursor, std::vector<QVariant>& row) const;
     void readForward();
 
     Connection* m_connection;  // the caller's; it outlives every query bound to it
@@ -112,17 +120,21 @@ private:
     std::optional<std::function<void(Connection&)>> m_readAhead;
     bool m_active = false;
     std::vector<Field> m_fields;
-    std::vector<std::vector<QVariant>> m_rows;
+    // A whole result's rows; of a forward one, the row it stands on, converted.
+    mutable std::vector<std::vector<QVariant>> m_rows;
+    std::vector<CellRows> m_kept;  // the rows a forward query keeps
+    mutable int m_convertedKept = -1;  // the kept row converted into the first of m_rows
     int m_current = 0;
     bool m_forward = false;
+    bool m_keepsRowsRead = false;
     std::unique_ptr<ResultCursor> m_cursor;  // of a forward query, until its last row is read
     int m_read = 0;
     int m_openings = 0;
     // Each column's text as the engine gave it in the previous row, while that row's value came
     // from a text: the same bytes keep the converted value, shared, as a day's listing repeats
     // its descriptions row after row.
-    std::vector<QByteArray> m_previousText;
-    std::vector<bool> m_previousWasText;
+    mutable std::vector<QByteArray> m_previousText;
+    mutable std::vector<bool> m_previousWasText;
 };
 
 }  // namespace r214::data

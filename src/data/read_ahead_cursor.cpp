@@ -32,14 +32,6 @@ size_t mostWorkers() { return std::clamp<size_t>(std::thread::hardware_concurren
 
 }  // namespace
 
-void ReadAheadCursor::Batch::clear() {
-    cells.clear();
-    texts.clear();
-    values.clear();
-    rows = 0;
-    endsStretch = false;
-}
-
 int ReadAheadCursor::stretchesWorthAsking() {
     const size_t workers = mostWorkers();
     return workers > 1 ? int(workers) * stretchesPerWorker : 0;
@@ -153,54 +145,19 @@ void ReadAheadCursor::work(Worker& worker, bool first) {
 }
 
 void ReadAheadCursor::pump(size_t stretch, ResultCursor& source) {
-    const auto columns = size_t(source.columnCount());
     size_t capacity = stretch == 0 ? firstBatchRows : largestBatchRows;
     for (bool more = true; more && !m_stop; capacity = std::min(capacity * 2, largestBatchRows)) {
         std::unique_ptr<Batch> batch = spareBatch();
         std::exception_ptr error;
         try {
-            while (batch->rows < capacity && (more = source.next())) copyRow(source, *batch, columns);
+            while (batch->rows.rows() < capacity && (more = source.next())) batch->rows.append(source);
         } catch (...) {
             error = std::current_exception();
         }
         batch->endsStretch = !more && !error;
-        if (batch->rows || batch->endsStretch) publish(stretch, std::move(batch));
+        if (batch->rows.rows() || batch->endsStretch) publish(stretch, std::move(batch));
         if (error) std::rethrow_exception(error);
     }
-}
-
-void ReadAheadCursor::copyRow(const ResultCursor& source, Batch& batch, size_t columns) {
-    for (size_t column = 0; column < columns; ++column) {
-        const CellView cell = source.cellToCopy(int(column));
-        StoredCell& stored = batch.cells.emplace_back();
-        stored.kind = cell.kind;
-        switch (cell.kind) {
-        case CellView::Kind::Null: break;
-        case CellView::Kind::Integer: stored.integer = cell.integer; break;
-        case CellView::Kind::Real: stored.real = cell.real; break;
-        case CellView::Kind::Text: {
-            stored.size = quint32(cell.text.size());
-            // A listing repeats most of its texts from row to row (the line, its inspection
-            // service, the description tables' few values): a text as the row above has it is
-            // kept once.
-            const StoredCell* above = batch.rows ? &batch.cells[batch.cells.size() - 1 - columns] : nullptr;
-            if (above && above->kind == CellView::Kind::Text && above->size == stored.size &&
-                QByteArrayView(batch.texts.data() + above->offset, qsizetype(above->size)) == cell.text) {
-                stored.offset = above->offset;
-                break;
-            }
-            stored.offset = batch.texts.size();
-            batch.texts.insert(batch.texts.end(), cell.text.begin(), cell.text.end());
-            batch.texts.push_back('\0');
-            break;
-        }
-        case CellView::Kind::Other:
-            stored.offset = batch.values.size();
-            batch.values.push_back(source.value(int(column)));
-            break;
-        }
-    }
-    ++batch.rows;
 }
 
 std::unique_ptr<ReadAheadCursor::Batch> ReadAheadCursor::spareBatch() {
@@ -209,7 +166,8 @@ std::unique_ptr<ReadAheadCursor::Batch> ReadAheadCursor::spareBatch() {
         if (!m_spare.empty()) {
             std::unique_ptr<Batch> batch = std::move(m_spare.back());
             m_spare.pop_back();
-            batch->clear();
+            batch->rows.clear();
+            batch->endsStretch = false;
             return batch;
         }
     }
@@ -229,7 +187,7 @@ void ReadAheadCursor::publish(size_t stretch, std::unique_ptr<Batch> batch) {
 }
 
 bool ReadAheadCursor::next() {
-    if (m_current && ++m_row < m_current->rows) return true;
+    if (m_current && ++m_row < m_current->rows.rows()) return true;
     std::unique_lock lock(m_lock);
     do {
         if (m_current) {
@@ -250,9 +208,9 @@ bool ReadAheadCursor::next() {
         m_current = std::move(handOff.ready.front());
         handOff.ready.pop_front();
         m_row = 0;
-        m_rowsHandedOver += m_current->rows;
+        m_rowsHandedOver += m_current->rows.rows();
         startWorkersIfWaiting();
-    } while (m_current->rows == 0);
+    } while (m_current->rows.rows() == 0);
     lock.unlock();
     m_changed.notify_all();
     return true;
@@ -280,28 +238,8 @@ void ReadAheadCursor::startWorkersIfWaiting() {
     }
 }
 
-CellView ReadAheadCursor::cell(int column) const {
-    const StoredCell& stored = m_current->cells[m_row * m_names.size() + size_t(column)];
-    switch (stored.kind) {
-    case CellView::Kind::Integer: return {stored.kind, stored.integer};
-    case CellView::Kind::Real: return {stored.kind, 0, stored.real};
-    case CellView::Kind::Text:
-        return {stored.kind, 0, 0, QByteArrayView(m_current->texts.data() + stored.offset, qsizetype(stored.size))};
-    default: return {stored.kind};
-    }
-}
+CellView ReadAheadCursor::cell(int column) const { return m_current->rows.cell(m_row, size_t(column)); }
 
-// As the engine's own cursor gives a value of each kind of cell.
-QVariant ReadAheadCursor::value(int column) const {
-    const StoredCell& stored = m_current->cells[m_row * m_names.size() + size_t(column)];
-    switch (stored.kind) {
-    case CellView::Kind::Null: return {};
-    case CellView::Kind::Integer: return stored.integer;
-    case CellView::Kind::Real: return stored.real;
-    case CellView::Kind::Text: return QString::fromUtf8(m_current->texts.data() + stored.offset, qsizetype(stored.size));
-    case CellView::Kind::Other: return m_current->values[stored.offset];
-    }
-    return {};
-}
+QVariant ReadAheadCursor::value(int column) const { return m_current->rows.value(m_row, size_t(column)); }
 
 }  // namespace r214::data

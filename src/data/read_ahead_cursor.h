@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/backend.h"
+#include "data/cell_rows.h"
 #include "data/result_cursor.h"
 
 #include <atomic>
@@ -59,25 +60,9 @@ public:
     int rowsAffected() const override { return 0; }
 
 private:
-    // A cell as the engine held it, in a quarter of a view's room: a text by where its bytes
-    // stand in the batch, a value of another kind by where it stands in the batch's values.
-    struct StoredCell {
-        CellView::Kind kind;
-        quint32 size;
-        union {
-            qint64 integer;
-            double real;
-            size_t offset;
-        };
-    };
-    // Rows as the engine held them, one cell after another.
     struct Batch {
-        std::vector<StoredCell> cells;
-        std::vector<char> texts;
-        std::vector<QVariant> values;
-        size_t rows = 0;
+        CellRows rows;
         bool endsStretch = false;  // the last of its stretch, maybe without rows
-        void clear();
     };
     // What the workers hand over of one stretch.
     struct HandOff {
@@ -102,8 +87,6 @@ private:
     std::optional<size_t> takeStretch();
     // Reads the source's rows into batches until its end, an error or a stop; the last ends the stretch.
     void pump(size_t stretch, ResultCursor& source);
-    // Copies the row the source stands on.
-    static void copyRow(const ResultCursor& source, Batch& batch, size_t columns);
     std::unique_ptr<Batch> spareBatch();
     void publish(size_t stretch, std::unique_ptr<Batch> batch);
 

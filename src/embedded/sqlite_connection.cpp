@@ -33,7 +33,21 @@ QString readOnlyFileUri(const QString& path) {
         .arg(QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")));
 }
 
+namespace {
+
+// The engine counts every allocation under one lock for all its connections, so the workers
+// reading a listing's stretches side by side queue there. Nothing here reads those counts. Set
+// before the engine starts, as the first connection opens; where the host of the library has
+// started it already, the setting stays the host's.
+void leaveAllocationsUncounted() {
+    static const bool once = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)once;
+}
+
+}  // namespace
+
 SqliteConnection::SqliteConnection(const QString& path, bool readOnly) {
+    leaveAllocationsUncounted();
     // Each connection is used by the thread that made it, so the engine's locking on every call
     // is left out.
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI |

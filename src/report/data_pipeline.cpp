@@ -15,6 +15,12 @@ void QueryPipeline::next() { m_query.next(); }
 
 bool QueryPipeline::eof() const { return !m_query.isActive() || m_query.eof(); }
 
+bool QueryPipeline::revisitable() const { return m_query.isActive() && (!m_query.isForward() || m_query.keepsRowsRead()); }
+
+int QueryPipeline::position() const { return m_query.recNo(); }
+
+void QueryPipeline::moveTo(int row) { m_query.moveTo(row); }
+
 int QueryPipeline::recordCount() const { return m_query.isActive() ? m_query.recordCount() : 0; }
 
 const QVariant& QueryPipeline::value(const QString& field) const {

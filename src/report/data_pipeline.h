@@ -20,6 +20,11 @@ public:
     virtual void next() = 0;
     virtual bool eof() const = 0;
     virtual int recordCount() const = 0;
+    // Whether the pipeline can go back to a row it has passed, and where it stands; only a
+    // pipeline that can is moved back, to a row it stood on.
+    virtual bool revisitable() const { return false; }
+    virtual int position() const { return 0; }
+    virtual void moveTo(int) {}
     // A field's value in the row the pipeline stands on, null for a field it lacks; valid until
     // the pipeline moves (every text of every row reads one: no copy is made for it).
     virtual const QVariant& value(const QString& field) const = 0;
@@ -37,6 +42,10 @@ public:
     void next() override;
     bool eof() const override;
     int recordCount() const override;
+    // A whole result, or a forward one that keeps the rows it reads.
+    bool revisitable() const override;
+    int position() const override;
+    void moveTo(int row) override;
     const QVariant& value(const QString& field) const override;
 
 private:

@@ -101,6 +101,50 @@ bool PageGenerator::next(Page& page) {
     }
 }
 
+std::optional<PageGenerator::PageStart> PageGenerator::skipNext() {
+    if (m_failure) std::rethrow_exception(m_failure);
+    try {
+        if (m_phase == Phase::NotStarted) start();
+        if (m_phase == Phase::Done) return std::nullopt;
+        const PageStart start = here();
+        // The bands are measured, their events fired and the sums added up as when drawn; only
+        // their elements are left out, into a page nobody sees.
+        m_drawing = false;
+        Page unseen;
+        layOutNext(unseen);
+        m_drawing = true;
+        return start;
+    } catch (...) {
+        m_drawing = true;
+        m_failure = std::current_exception();
+        throw;
+    }
+}
+
+void PageGenerator::drawPage(const PageStart& start, Page& page) {
+    const PageStart back = here();
+    goTo(start);
+    try {
+        layOutNext(page);
+    } catch (...) {
+        goTo(back);
+        throw;
+    }
+    goTo(back);
+}
+
+PageGenerator::PageStart PageGenerator::here() const {
+    return {m_pageNumber + 1, m_phase, m_report.pipeline ? m_report.pipeline->position() : 0, m_runningSums, m_bookmarked};
+}
+
+void PageGenerator::goTo(const PageStart& start) {
+    m_pageNumber = start.number - 1;
+    m_phase = start.phase;
+    if (m_report.pipeline) m_report.pipeline->moveTo(start.row);
+    m_runningSums = start.sums;
+    m_bookmarked = start.bookmarked;
+}
+
 bool PageGenerator::layOutNext(Page& page) {
     if (m_phase == Phase::NotStarted) start();
     if (m_phase == Phase::Done) return false;
@@ -160,7 +204,8 @@ int PageGenerator::layoutBand(Band& band, const Placement& at) {
         m_bookmarked.insert(&band);
         at.page.bookmarks << band.bookmark;
     }
-    for (Element& element : band.elements) layoutElement(element, band, at);
+    if (m_drawing)
+        for (Element& element : band.elements) layoutElement(element, band, at);
     return bandHeight(band);
 }
 

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace r214::report {
 
@@ -26,6 +27,24 @@ public:
 
 private:
     enum class Phase { NotStarted, Body, Summary, Done };
+
+public:
+    // Where a page starts: all that laying it out again takes, its rows aside.
+    struct PageStart {
+        int number = 0;
+        Phase phase = Phase::Body;
+        int row = 0;
+        QHash<QString, double> sums;
+        QSet<const Band*> bookmarked;
+    };
+    // Makes the next page as next() does but draws none of it, for a report whose pipeline can
+    // go back to the page's rows (DataPipeline::revisitable): where it starts, for drawPage;
+    // nothing once every page has been made. A failure stays, as with next().
+    std::optional<PageStart> skipNext();
+    // Lays out again, drawn, the page that starts there, and comes back to where it stood.
+    void drawPage(const PageStart& start, Page& page);
+
+private:
     // A field's value for the band being laid out, valid while the band is.
     using Values = std::function<const QVariant&(const QString& field)>;
 
@@ -56,7 +75,11 @@ private:
                  Fit fit);
     int fontIndex(const FontSpec& font);
 
+    PageStart here() const;
+    void goTo(const PageStart& start);
+
     Report& m_report;  // the caller's, for the generator's whole life
+    bool m_drawing = true;
     QDateTime m_printTime;
     // The numbers and dates of a whole run read alike, and the locale is not made for each one.
     QLocale m_locale = plantLocale();

@@ -240,9 +240,9 @@ void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) 
     // The run starts with PreparaFiltroProcedencia over the memo's lines.
     const RunRequest run{DBLookupComboBoxLinha->keyValue().toDouble(), cxDateEditDataAbate->date(),
                          DBLookupComboBoxLote->keyValue().toDouble(), edtDestinos->toPlainText().split(u'\n')};
-    // The pages read the carcass rows as they are laid out; the export, asked for later, reads
-    // them whole.
-    report.prepareRun(run, CarcassRows::Streamed);
+    // The pages read the carcass rows as they are laid out, the preview's kept for the pages it
+    // draws again; the export, asked for later, reads them itself.
+    report.prepareRun(run, Sender == B_Visualiza ? CarcassRows::Browsed : CarcassRows::Streamed);
     if (Sender == B_Visualiza) {
         report.ReportRelatorio.deviceType = QStringLiteral("Screen");
         // The preview's export writes this run's rows; a CSV file holds the listing.

@@ -118,7 +118,8 @@ void ReportDataSets::openReportQueries(const ReportParameters& parameters, Carca
         Q_Relatorio.setReadAhead(copyDestinations);
     else
         Q_Relatorio.stopReadingAhead();
-    if (carcassRows == CarcassRows::Streamed)
+    Q_Relatorio.setKeepsRowsRead(carcassRows == CarcassRows::Browsed);
+    if (carcassRows == CarcassRows::Streamed || carcassRows == CarcassRows::Browsed)
         Q_Relatorio.openForward();
     else if (carcassRows == CarcassRows::Whole)
         Q_Relatorio.open();

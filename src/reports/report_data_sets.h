@@ -33,9 +33,10 @@ struct ReportParameters {
 
 // How a run reads the carcass rows: whole, for whoever walks them by index (the row dump);
 // forward as the pages need them, so that the first page does not wait for the day's last
-// carcass and memory does not grow with the day; or not at all: the query is only bound, and an
-// export reads its rows itself, straight from the engine as it writes them (data::RowReader).
-enum class CarcassRows { Whole, Streamed, Exported };
+// carcass and memory does not grow with the day; forward and kept, so that a preview draws only
+// the pages looked at, each from its rows when it is; or not at all: the query is only bound, and
+// an export reads its rows itself, straight from the engine as it writes them (data::RowReader).
+enum class CarcassRows { Whole, Streamed, Browsed, Exported };
 
 // Whether a run opens the seven summaries: a listing exported alone needs none, and then they
 // are neither read nor waited for.

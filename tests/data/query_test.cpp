@@ -79,31 +79,62 @@ TEST_F(QueryTest, AForwardQueryHoldsOneRowAndGoesBackByRunningAgain) {
     EXPECT_TRUE(empty.field(0).isNull());
 }
 
-// A listing read as the pages need it must not end quietly, as if complete, when its connection
-// closes under it.
+namespace {
+
+// Texts repeated from one row to the next beside nulls, numbers, an empty text after a null and
+// dates read from text; each row's first column as its type and text.
+const char* const repeatedTexts =
+    "SELECT V, D FROM (SELECT 1 N, 'Nelore' V, '2026-12-15' D UNION ALL SELECT 2, 'Nelore', '2026-12-15'"
+    " UNION ALL SELECT 3, NULL, '2026-12-16' UNION ALL SELECT 4, 'Nelore', '2026-12-16' UNION ALL SELECT 5, '', NULL"
+    " UNION ALL SELECT 6, '', NULL UNION ALL SELECT 7, 7, 'x' UNION ALL SELECT 8, '7', 'x') ORDER BY N";
+const QStringList repeatedTextsRead{"QString:Nelore", "QString:Nelore", "null", "QString:Nelore", "QString:", "QString:",
+                                    "qlonglong:7",    "QString:7"};
+
+QString described(const QVariant& value) {
+    return value.isNull() ? QStringLiteral("null") : QStringLiteral("%1:%2").arg(value.typeName(), value.toString());
+}
+
+}  // namespace
+
 // A text repeated from one row to the next is kept from the row before; a null or a number
 // between two equal texts, an empty text after a null and a date read from text must not be.
 TEST_F(QueryTest, RowsThatRepeatATextReadEachValueAsTheEngineGivesIt) {
-    const QString sql = QStringLiteral(
-        "SELECT V, D FROM (SELECT 1 N, 'Nelore' V, '2026-12-15' D UNION ALL SELECT 2, 'Nelore', '2026-12-15'"
-        " UNION ALL SELECT 3, NULL, '2026-12-16' UNION ALL SELECT 4, 'Nelore', '2026-12-16' UNION ALL SELECT 5, '', NULL"
-        " UNION ALL SELECT 6, '', NULL UNION ALL SELECT 7, 7, 'x' UNION ALL SELECT 8, '7', 'x') ORDER BY N");
-    const QStringList expected{"QString:Nelore", "QString:Nelore", "null", "QString:Nelore", "QString:", "QString:",
-                               "qlonglong:7",    "QString:7"};
     for (const bool forward : {false, true}) {
         SCOPED_TRACE(forward ? "forward" : "whole");
         data::Query query(*connection);
-        query.setSql({sql});
+        query.setSql({QString::fromLatin1(repeatedTexts)});
         forward ? query.openForward() : query.open();
         QStringList values;
-        for (; !query.eof(); query.next()) {
-            const QVariant value = query.currentValue(0);
-            values << (value.isNull() ? QStringLiteral("null") : QStringLiteral("%1:%2").arg(value.typeName(), value.toString()));
-        }
-        EXPECT_EQ(values, expected);
+        for (; !query.eof(); query.next()) values << described(query.currentValue(0));
+        EXPECT_EQ(values, repeatedTextsRead);
     }
 }
 
+// Read forward and kept, the rows come as they were read, in any order and as often as asked,
+// and going back runs nothing again.
+TEST_F(QueryTest, AForwardQueryThatKeepsItsRowsGoesBackToAnyRowRead) {
+    data::Query query(*connection);
+    query.setSql({QString::fromLatin1(repeatedTexts)});
+    query.setKeepsRowsRead(true);
+    query.openForward();
+    EXPECT_EQ(query.recordCount(), 1);
+    QStringList values;
+    for (; !query.eof(); query.next()) values << described(query.currentValue(0));
+    EXPECT_EQ(values, repeatedTextsRead);
+    for (const int row : {7, 0, 4, 3, 3, 6, 5, 1, 2, 7}) {
+        query.moveTo(row);
+        EXPECT_EQ(described(query.currentValue(0)), repeatedTextsRead[row]) << row;
+        EXPECT_EQ(query.value(row, 1).isNull(), row == 4 || row == 5) << row;
+    }
+    query.prior();
+    EXPECT_EQ(described(query.currentValue(0)), repeatedTextsRead[6]);
+    query.first();
+    EXPECT_EQ(described(query.currentValue(0)), repeatedTextsRead[0]);
+    EXPECT_EQ(query.recordCount(), 8);
+}
+
+// A listing read as the pages need it must not end quietly, as if complete, when its connection
+// closes under it.
 TEST_F(QueryTest, AForwardQueryWhoseConnectionClosesFailsOnItsNextRow) {
     data::Query query(*connection);
     query.setSql({QStringLiteral("SELECT ID_RACA FROM VELDA_PEC.RACA ORDER BY ID_RACA")});

@@ -33,7 +33,7 @@ struct ListingReport {
     RowsPipeline pipeline;
     Report report;
 
-    explicit ListingReport(int rows) : pipeline(numberedRows(rows)) {
+    explicit ListingReport(int rows, bool revisitable = false) : pipeline(numberedRows(rows), revisitable) {
         report.page = PageSetup{.paperWidth = 150 * mm, .paperHeight = 100 * mm, .landscape = true,
                                 .marginTop = 10 * mm, .marginBottom = 10 * mm, .marginLeft = 10 * mm,
                                 .marginRight = 10 * mm, .documentName = QStringLiteral("Listagem")};
@@ -179,6 +179,41 @@ TEST(PageFlow, PagesAreMadeOnDemand) {
     EXPECT_LE(listing.pipeline.moves(), 5);
     EXPECT_FALSE(document.complete());
     EXPECT_FALSE(ReportDocument(listing.report).ensurePage(0));
+}
+
+// Where the pipeline can go back to a page's rows, a page is only measured when made and drawn
+// when asked for, in any order and as often as asked: each is the page drawn as it is made, with
+// its page number, its running total and the summary on a page of its own.
+TEST(PageFlow, PagesDrawnWhenAskedForAreThosePagesDrawnAsTheyAreMade) {
+    ListingReport drawnAsMade(57);
+    ReportDocument expected(drawnAsMade.report);
+    ListingReport drawnLater(57, true);
+    ReportDocument document(drawnLater.report);
+    ASSERT_TRUE(document.ensurePage(2));
+    EXPECT_FALSE(document.complete());
+    document.ensurePage(1000);
+    expected.ensurePage(1000);
+    ASSERT_EQ(document.generatedCount(), expected.generatedCount());
+    ASSERT_GT(document.generatedCount(), 4);
+    const int last = document.generatedCount();
+    for (const int number : {last, 1, last - 1, 3, 3, 2, last}) {
+        SCOPED_TRACE(number);
+        const Page page = document.page(number);
+        const Page made = expected.page(number);
+        EXPECT_EQ(page.number, made.number);
+        EXPECT_EQ(page.texts, made.texts);
+        EXPECT_EQ(page.lines, made.lines);
+        EXPECT_EQ(page.rects, made.rects);
+        EXPECT_EQ(page.bookmarks, made.bookmarks);
+        EXPECT_EQ(*page.fonts, *made.fonts);
+    }
+    // Drawing a page again leaves the document where it stood: one more made is the next one.
+    ListingReport again(57, true);
+    ReportDocument partly(again.report);
+    ASSERT_TRUE(partly.ensurePage(2));
+    partly.page(1);
+    ASSERT_TRUE(partly.ensurePage(3));
+    EXPECT_EQ(partly.page(3).texts, expected.page(3).texts);
 }
 
 // However figures are written, they read as the locale's own writer has them: in the plant's

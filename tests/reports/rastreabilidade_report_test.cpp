@@ -266,18 +266,24 @@ TEST_F(RastreabilidadeReportOnADemoDay, StreamedRowsLayOutTheSamePagesAsRowsRead
     const std::vector<QStringList> whole = texts(report::generateAllPages(report.ReportRelatorio, printed));
     ASSERT_GT(whole.size(), 3u);
 
-    report.prepareRun({1, fixtureDay, 0, {}}, reports::CarcassRows::Streamed);
-    const data::Query& rows = report.dataSets.Q_Relatorio;
-    {
-        report::ReportDocument document(report.ReportRelatorio);
-        ASSERT_TRUE(document.ensurePage(1));
-        EXPECT_LT(rows.recordCount(), 50);
-        const QStringList first = document.page(1).textContent();
-        ASSERT_TRUE(document.ensurePage(int(whole.size())));
-        EXPECT_TRUE(document.complete());
-        EXPECT_EQ(document.page(1).textContent(), first);  // going back finds the same page
-        EXPECT_EQ(rows.recordCount(), carcasses);
+    // Kept for the preview, the rows draw each page again when it is looked at.
+    for (const reports::CarcassRows mode : {reports::CarcassRows::Streamed, reports::CarcassRows::Browsed}) {
+        SCOPED_TRACE(int(mode));
+        report.prepareRun({1, fixtureDay, 0, {}}, mode);
+        const data::Query& rows = report.dataSets.Q_Relatorio;
+        {
+            report::ReportDocument document(report.ReportRelatorio, printed);
+            ASSERT_TRUE(document.ensurePage(1));
+            EXPECT_LT(rows.recordCount(), 50);
+            const QStringList first = document.page(1).textContent();
+            ASSERT_TRUE(document.ensurePage(int(whole.size())));
+            EXPECT_TRUE(document.complete());
+            EXPECT_EQ(document.page(1).textContent(), first);  // going back finds the same page
+            EXPECT_EQ(rows.recordCount(), carcasses);
+            for (const int number : {int(whole.size()), 2, int(whole.size()) / 2})
+                EXPECT_TRUE(document.page(number).textContent() == whole[size_t(number - 1)]) << number;
+        }
+        EXPECT_EQ(texts(report::generateAllPages(report.ReportRelatorio, printed)), whole);
+        EXPECT_EQ(texts(report::generateAllPages(report.ReportRelatorio, printed)), whole);
     }
-    EXPECT_EQ(texts(report::generateAllPages(report.ReportRelatorio, printed)), whole);
-    EXPECT_EQ(texts(report::generateAllPages(report.ReportRelatorio, printed)), whole);
 }
