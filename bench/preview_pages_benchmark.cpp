@@ -118,6 +118,7 @@ PreviewFigures measurePreview(WatchedApplication& application, const QString& fo
             figures.lastPageMilliseconds = millisecondsSince(start);
             figures.lastPageKilobytes = residentKilobytes();
             figures.pages = shown;
+            figures.carcasses = window.report.dataSets.Q_Relatorio.recordCount();
             waiting = Waiting::Done;
             QTimer::singleShot(0, preview, [preview] { preview->close(); });
         }
@@ -126,7 +127,6 @@ PreviewFigures measurePreview(WatchedApplication& application, const QString& fo
     QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
     application.painted = nullptr;
     if (waiting != Waiting::Done) fail(QStringLiteral("the preview closed before its last page was shown"));
-    figures.carcasses = window.report.dataSets.Q_Relatorio.recordCount();
     return figures;
 }
 

@@ -255,6 +255,8 @@ void TF_RRastreabilidadeCaracterisitcasAbate::B_VisualizaClick(QObject* Sender) 
                 return std::make_unique<PreviewExport>(report, run, path);
             });
         });
+        // The rows kept for the preview's pages go with it.
+        report.dataSets.Q_Relatorio.close();
     } else if (Sender == B_Imprime) {
         report.ReportRelatorio.deviceType = QStringLiteral("Printer");
         printReport(report.ReportRelatorio);
