@@ -342,17 +342,22 @@ std::unique_ptr<data::ResultCursor> SharedGrouping::open(sqlite3* db, SqliteCurs
     return nullptr;
 }
 
-std::unique_ptr<data::ResultCursor> SharedGrouping::feed(sqlite3* db, SqliteCursors& cursors) {
-    auto aggregation = std::make_shared<Aggregation>();
-    const data::BoundStatement statement = reading(aggregation->positions);
-    std::unique_ptr<SqliteCursor> rows;
+std::unique_ptr<SqliteCursor> SharedGrouping::openReading(sqlite3* db, SqliteCursors& cursors, Aggregation& aggregation,
+                                                          const SqlPiece* range) {
+    const data::BoundStatement statement = reading(aggregation.positions, range);
     try {
-        rows = std::make_unique<SqliteCursor>(db, cursors, statement.sql, statement.values);
+        return std::make_unique<SqliteCursor>(db, cursors, statement.sql, statement.values);
     } catch (const data::Error&) {
         // Read as it is, the statement meets again whatever this reading met.
         m_readAlone = true;
         return nullptr;
     }
+}
+
+std::unique_ptr<data::ResultCursor> SharedGrouping::feed(sqlite3* db, SqliteCursors& cursors) {
+    auto aggregation = std::make_shared<Aggregation>();
+    std::unique_ptr<SqliteCursor> rows = openReading(db, cursors, *aggregation, nullptr);
+    if (!rows) return nullptr;
     std::vector<Result> results(m_members.size());
     if (!begin(db, rows->statement(), *aggregation, results)) return nullptr;
     m_feeding = true;
@@ -377,14 +382,8 @@ std::unique_ptr<data::ResultCursor> SharedGrouping::feed(sqlite3* db, SqliteCurs
 
 std::unique_ptr<data::ResultCursor> SharedGrouping::feedStretch(sqlite3* db, SqliteCursors& cursors, size_t stretch) {
     auto aggregation = std::make_shared<Aggregation>();
-    const data::BoundStatement statement = reading(aggregation->positions, &m_stretches[stretch].range);
-    std::unique_ptr<SqliteCursor> rows;
-    try {
-        rows = std::make_unique<SqliteCursor>(db, cursors, statement.sql, statement.values);
-    } catch (const data::Error&) {
-        m_readAlone = true;
-        return nullptr;
-    }
+    std::unique_ptr<SqliteCursor> rows = openReading(db, cursors, *aggregation, &m_stretches[stretch].range);
+    if (!rows) return nullptr;
     // The members' columns are described once, by the first stretch opened.
     if (m_stretchResults) {
         makeRoom(*aggregation);

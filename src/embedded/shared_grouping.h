@@ -12,6 +12,7 @@
 
 namespace r214::embedded {
 
+class SqliteCursor;
 class SqliteCursors;
 
 // Grouping statements of one run (see GroupingStatement) that group the same inner rows: the
@@ -69,6 +70,10 @@ private:
     // there is one, narrowed to a stretch's range if given; positions says where each of the
     // family's columns stands in it.
     data::BoundStatement reading(std::vector<int>& positions, const SqlPiece* range = nullptr) const;
+    // The reading run on db, its columns' places in the aggregation; null (and each member runs
+    // alone) when the engine refuses it.
+    std::unique_ptr<SqliteCursor> openReading(sqlite3* db, SqliteCursors& cursors, Aggregation& aggregation,
+                                              const SqlPiece* range);
     std::unique_ptr<data::ResultCursor> feed(sqlite3* db, SqliteCursors& cursors);
     std::unique_ptr<data::ResultCursor> feedStretch(sqlite3* db, SqliteCursors& cursors, size_t stretch);
     // Adds a stretch's groups to those of the stretches read before; the last one read makes the

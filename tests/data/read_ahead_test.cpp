@@ -43,6 +43,21 @@ protected:
         return rows;
     }
 
+    // The first column of the last row read before the statement's error (a text that is no
+    // date, to TO_CHAR), which the next move raises again.
+    static int lastRowBeforeTheError(data::Query& query) {
+        query.openForward();
+        int read = 0;
+        try {
+            for (; !query.eof(); query.next()) read = query.field(0).asInteger();
+            ADD_FAILURE() << "no error";
+        } catch (const data::Error& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("ORA-01722"))) << error.message().toStdString();
+        }
+        EXPECT_THROW(query.next(), data::Error);
+        return read;
+    }
+
     TestDatabase database;
     std::unique_ptr<data::Connection> connection;
 };
@@ -97,16 +112,7 @@ TEST_F(ReadAheadTest, AnErrorComesAfterTheRowsReadBeforeItAndStays) {
                                  "SELECT X, TO_CHAR(CASE WHEN X = 2500 THEN 'não é data' ELSE '2026-12-17 00:00:00' END, "
                                  "'DD/MM/YYYY') DIA FROM C")});
     query.setReadAhead(nullptr);
-    query.openForward();
-    int read = 0;
-    try {
-        for (; !query.eof(); query.next()) read = query.field(0).asInteger();
-        ADD_FAILURE() << "no error";
-    } catch (const data::Error& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("ORA-01722"))) << error.message().toStdString();
-    }
-    EXPECT_EQ(read, 2499);
-    EXPECT_THROW(query.next(), data::Error);
+    EXPECT_EQ(lastRowBeforeTheError(query), 2499);
 }
 
 TEST_F(ReadAheadTest, AStatementThatCannotRunFailsTheOpen) {
@@ -202,16 +208,7 @@ TEST_F(StretchedReadAheadTest, AnErrorInALaterStretchComesAfterEveryRowBeforeIt)
     data::Query query(*connection);
     setListing(query, 25000);
     query.setReadAhead(nullptr);
-    query.openForward();
-    int read = 0;
-    try {
-        for (; !query.eof(); query.next()) read = query.field(0).asInteger();
-        ADD_FAILURE() << "no error";
-    } catch (const data::Error& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("ORA-01722"))) << error.message().toStdString();
-    }
-    EXPECT_EQ(read, 24999);
-    EXPECT_THROW(query.next(), data::Error);
+    EXPECT_EQ(lastRowBeforeTheError(query), 24999);
 }
 
 // The stretches are one listing only if every connection reads one state: from the first
