@@ -25,11 +25,10 @@ class Connection;
 // the caller converts and lays out the rows it already has. A statement split into stretches
 // (see Backend::splitInOrder) comes to the caller in its order; one worker reads them one after
 // another, and when the caller, past its first pages, waits for rows more than it works on them,
-// another worker starts, on a connection of its own, with the next stretch nobody reads yet: a
+// more workers start, each on a connection of its own with the next stretch nobody reads yet: a
 // caller slower than one worker gets no more, one that writes rows out as fast as they come gets
-// several. Each
-// row is copied once, as the engine held it, so the caller reads it as it would read the
-// engine's own cursor.
+// several. Each row is copied once, as the engine held it (CellRows), so the caller reads it as
+// it would read the engine's own cursor.
 class ReadAheadCursor final : public ResultCursor {
 public:
     using ConnectionMaker = std::function<std::unique_ptr<Connection>()>;
