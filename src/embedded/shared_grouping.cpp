@@ -427,7 +427,10 @@ void SharedGrouping::endStretch(Aggregation& groups, bool complete, int generati
                 for (size_t s = 0; s < group.sums.size(); ++s) found->second.sums[s].add(group.sums[s]);
             }
     }
-    if (++m_stretchesRead == m_stretches.size()) finish(*m_stretchGroups, *m_stretchResults);
+    if (++m_stretchesRead < m_stretches.size()) return;
+    // The members' columns stay described for a later split of the same family.
+    std::vector<Result> results = *m_stretchResults;
+    finish(*m_stretchGroups, results);
 }
 
 void SharedGrouping::read(sqlite3* db) {
